@@ -96,7 +96,7 @@ double EOFSetup::energyFromFileName(const QString& name, int i) const
 double EOFSetup::energyFromRefFile(int i) const
 {
     if (refEnergies.isEmpty())
-        return i + 8000;
+        return i + 8000.0; // the position plus 8000, summed in double so no position can overflow
     if (i < 0)
         return refEnergies.first();
     if (i >= refEnergies.size())
