@@ -1,0 +1,112 @@
+#ifndef CORE_SPECTRUM_H
+#define CORE_SPECTRUM_H
+
+#include "core/Interpolate.h"
+#include "core/XY.h"
+
+#include <QString>
+#include <QVector>
+
+// An ordered curve of points (x ascending) with running extremes and an optional
+// shift along x. A value type: copies share the point storage until one side writes.
+class Spectrum {
+public:
+    bool use = true;
+    QVector<XY> points;
+    // Running extremes of x and, independently, y since the last clear; x as stored.
+    XY minPoint { 1e300, 1e300 };
+    XY maxPoint { -1e300, -1e300 };
+    // First indices of the smallest and largest y; out-of-range markers until the first append.
+    int minYIndex = -1879048193;
+    int maxYIndex = 1879048193;
+    // While shifted, every reader of an x (points and x extremes) sees it minus shift.
+    bool shifted = false;
+    double shift = 0;
+
+    void clear();
+    // Extremes follow by strict comparisons (x as stored), so of equal ones the first stays.
+    void append(double x, double y)
+    {
+        const int n = points.size();
+        points.append(XY(x, y));
+        if (x < minPoint.x)
+            minPoint.x = x;
+        if (y < minPoint.y) {
+            minPoint.y = y;
+            minYIndex = n;
+        }
+        if (x > maxPoint.x)
+            maxPoint.x = x;
+        if (y > maxPoint.y) {
+            maxPoint.y = y;
+            maxYIndex = n;
+        }
+    }
+    // Clears, then appends the points pointAt(0) .. pointAt(n - 1) (each an XY) with the
+    // extremes that n appends give; for the curves rebuilt on every analysis. pointAt must
+    // not read this curve.
+    template <typename F> void refill(int n, F pointAt);
+    int size() const { return points.size(); }
+    // 0 outside the list, with no shift applied.
+    double x(int i) const { return i < 0 || i >= points.size() ? 0.0 : points.constData()[i].x - readShift(); }
+    double y(int i) const { return i < 0 || i >= points.size() ? 0.0 : points.constData()[i].y; }
+    // x extremes as readers see them.
+    double minX() const { return minPoint.x - readShift(); }
+    double maxX() const { return maxPoint.x - readShift(); }
+
+    // Linear between points, linear through the two end points beyond either end.
+    double valueAt(double x) const;
+    // direction: 0 upward, 1 downward, 2 either.
+    int levelCrossing(double ratio, int direction) const;
+    double halfLevelEnergy(double ratio, int direction) const;
+
+    bool read9809(const QString& fname);
+    bool readTwoColumn(const QString& fname);
+
+protected:
+    double readShift() const { return shifted ? shift : 0.0; }
+    // Becomes s as its readers saw it, unshifted and in use.
+    void takeOver(const Spectrum& s);
+
+private:
+    double level(double ratio) const { return minPoint.y + ratio * (maxPoint.y - minPoint.y); }
+    bool crosses(int i, double level, int direction) const;
+};
+
+template <typename F> void Spectrum::refill(int n, F pointAt)
+{
+    // Every point is overwritten: unshared storage is only resized (nothing to do for the
+    // same count), shared storage is let go.
+    if (!points.isDetached())
+        points = QVector<XY>();
+    points.resize(n);
+    XY* p = points.data();
+    // Extremes as after clear(), kept in locals: stores into the points could otherwise
+    // alias them.
+    XY lo(1e300, 1e300);
+    XY hi(-1e300, -1e300);
+    int loIndex = -1879048193;
+    int hiIndex = 1879048193;
+    for (int i = 0; i < n; ++i) {
+        const XY q = pointAt(i);
+        p[i] = q;
+        if (q.x < lo.x)
+            lo.x = q.x;
+        if (q.y < lo.y) {
+            lo.y = q.y;
+            loIndex = i;
+        }
+        if (q.x > hi.x)
+            hi.x = q.x;
+        if (q.y > hi.y) {
+            hi.y = q.y;
+            hiIndex = i;
+        }
+    }
+    minPoint = lo;
+    maxPoint = hi;
+    minYIndex = loIndex;
+    maxYIndex = hiIndex;
+}
+
+#endif
