@@ -17,12 +17,12 @@ inline bool nearlyEqual(double a, double b, double rel = 1e-12, double abs = 1e-
     return std::fabs(a - b) <= abs + rel * std::fmax(std::fabs(a), std::fabs(b));
 }
 
-#define QCOMPARE_NEAR(actual, expected, rel, abs)                                                                                                        \
-    do {                                                                                                                                                 \
-        const double a_ = (actual);                                                                                                                      \
-        const double e_ = (expected);                                                                                                                    \
-        if (!nearlyEqual(a_, e_, rel, abs))                                                                                                              \
-            QFAIL(qPrintable(QString("%1 = %2, expected %3 (rel %4, abs %5)").arg(#actual).arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17).arg(rel).arg(abs))); \
+#define QCOMPARE_NEAR(actual, expected, rel, abs)                                                                                                              \
+    do {                                                                                                                                                       \
+        const double a_ = (actual);                                                                                                                            \
+        const double e_ = (expected);                                                                                                                          \
+        if (!nearlyEqual(a_, e_, rel, abs))                                                                                                                    \
+            QFAIL(qPrintable(QString("%1 = %2, expected %3 (rel %4, abs %5)").arg(#actual).arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17).arg(rel).arg(abs)));        \
     } while (false)
 
 #endif
