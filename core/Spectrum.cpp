@@ -1,0 +1,206 @@
+#include "core/Spectrum.h"
+
+#include "core/EnergyWavelength.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <cmath>
+
+void Spectrum::clear()
+{
+    // Unshared storage keeps its capacity, so a refill allocates nothing; shared
+    // storage is let go rather than copied only to be emptied.
+    if (points.isDetached())
+        points.clear();
+    else
+        points = QVector<XY>();
+    minPoint = XY(1e300, 1e300);
+    maxPoint = XY(-1e300, -1e300);
+    minYIndex = -1879048193;
+    maxYIndex = 1879048193;
+}
+
+void Spectrum::append(double x, double y)
+{
+    const int n = points.size();
+    points.append(XY(x, y));
+    if (x < minPoint.x)
+        minPoint.x = x;
+    if (y < minPoint.y) {
+        minPoint.y = y;
+        minYIndex = n;
+    }
+    if (x > maxPoint.x)
+        maxPoint.x = x;
+    if (y > maxPoint.y) {
+        maxPoint.y = y;
+        maxYIndex = n;
+    }
+}
+
+double Spectrum::x(int i) const
+{
+    if (i < 0 || i >= points.size())
+        return 0;
+    return points.at(i).x - readShift();
+}
+
+double Spectrum::y(int i) const
+{
+    if (i < 0 || i >= points.size())
+        return 0;
+    return points.at(i).y;
+}
+
+double Spectrum::valueAt(double x) const
+{
+    const int n = points.size();
+    if (n == 0)
+        return 0;
+    const XY* p = points.constData();
+    if (n == 1)
+        return p[0].y;
+    const double s = readShift();
+    if (x <= p[0].x - s)
+        return interpolate(x, p[0].x - s, p[0].y, p[1].x - s, p[1].y);
+    if (x >= p[n - 1].x - s)
+        return interpolate(x, p[n - 2].x - s, p[n - 2].y, p[n - 1].x - s, p[n - 1].y);
+    int lo = 0;
+    int hi = n - 1;
+    int mid = (n - 1) / 2;
+    while (lo < hi - 1) {
+        if (p[mid].x - s > x)
+            hi = mid;
+        else
+            lo = mid;
+        mid = (lo + hi) / 2;
+    }
+    return interpolate(x, p[lo].x - s, p[lo].y, p[hi].x - s, p[hi].y);
+}
+
+bool Spectrum::crosses(int i, double level, int direction) const
+{
+    const double y0 = points.at(i).y;
+    const double y1 = points.at(i + 1).y;
+    switch (direction) {
+    case 0:
+        return y0 < level && level <= y1;
+    case 1:
+        return y0 > level && level >= y1;
+    case 2:
+        return (y1 - level) * (y0 - level) <= 0;
+    default:
+        return false;
+    }
+}
+
+int Spectrum::levelCrossing(double ratio, int direction) const
+{
+    const double l = level(ratio);
+    for (int i = 0; i + 1 < points.size(); ++i) {
+        if (crosses(i, l, direction))
+            return i;
+    }
+    return -1;
+}
+
+double Spectrum::halfLevelEnergy(double ratio, int direction) const
+{
+    if (points.isEmpty())
+        return 0;
+    const int i = levelCrossing(ratio, direction);
+    if (i < 0)
+        return x(0);
+    return interpolate(level(ratio), y(i), x(i), y(i + 1), x(i + 1));
+}
+
+void Spectrum::takeOver(const Spectrum& s)
+{
+    points = s.points;
+    minPoint = s.minPoint;
+    maxPoint = s.maxPoint;
+    minYIndex = s.minYIndex;
+    maxYIndex = s.maxYIndex;
+    use = true;
+    shifted = false;
+    shift = 0;
+    if (s.shifted && s.shift != 0) {
+        // Bake the shift in, so the new curve shows what readers of s saw and its
+        // points and x extremes stay in one frame.
+        for (XY& p : points)
+            p.x -= s.shift;
+        minPoint.x -= s.shift;
+        maxPoint.x -= s.shift;
+    }
+}
+
+namespace {
+// Both layouts cut a line alike: white space simplified, split at the blank; an empty
+// line gives one empty item.
+QStringList lineItems(const QString& line) { return line.simplified().split(QLatin1Char(' ')); }
+
+// Bragg angle in degrees and lattice spacing in ångström to photon energy in eV. The
+// order of operations and the value of pi are those of the files' producers.
+double braggEnergy(double thetaDeg, double d) { return energyWavelengthProduct / (std::sin(thetaDeg * 3.1415926535 / 180) * (d + d)); }
+}
+
+bool Spectrum::read9809(const QString& fname)
+{
+    clear();
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f);
+    double d = 3.13553;
+    bool inData = false;
+    while (!in.atEnd()) {
+        const QStringList items = lineItems(in.readLine());
+        if (!inData) {
+            inData = items.at(0) == QLatin1String("Offset");
+            for (int k = 0; k + 1 < items.size(); ++k) {
+                bool ok = false;
+                const double v = items.at(k + 1).toDouble(&ok);
+                // A spacing that is not a number would put every point at infinite energy.
+                if (items.at(k) == QLatin1String("D=") && ok)
+                    d = v;
+            }
+        } else if (items.size() >= 5) {
+            bool angleOk = false;
+            const double theta = items.at(1).toDouble(&angleOk);
+            // A text line in the data (a remark, a trailer) is no point: its angle of 0
+            // would give an infinite energy.
+            if (!angleOk)
+                continue;
+            const double a = items.at(3).toDouble();
+            const double b = items.at(4).toDouble();
+            append(braggEnergy(theta, d), a * b > 0 ? std::log(a / b) : 1.0);
+        }
+    }
+    f.close();
+    return true;
+}
+
+bool Spectrum::readTwoColumn(const QString& fname)
+{
+    clear();
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList items = lineItems(in.readLine());
+        if (items.size() < 2 || items.at(0).startsWith(QLatin1Char('#')))
+            continue;
+        bool okX = false;
+        bool okY = false;
+        const double x = items.at(0).toDouble(&okX);
+        const double y = items.at(1).toDouble(&okY);
+        // An unmarked title line ("Energy mu") is no point (0, 0): it would move the
+        // half-level energy and with it the whole normalisation.
+        if (okX && okY)
+            append(x, y);
+    }
+    f.close();
+    return !points.isEmpty();
+}
