@@ -5,13 +5,6 @@
 #include <QImage>
 #include <QPainter>
 
-namespace {
-
-// Fraction of the widget extent; a widget not laid out yet (extent 0) counts as its origin.
-double fractionOf(int v, int extent) { return extent > 0 ? static_cast<double>(v) / extent : 0.0; }
-
-} // namespace
-
 ProcDispA::ProcDispA(QWidget* parent)
     : DispA(parent)
 {
@@ -53,7 +46,8 @@ void ProcDispA::drawOnScreen(QPainter* p)
 
 void ProcDispA::onMouseMoved()
 {
-    emit mouseMoved(fractionOf(mouse.pos.x(), width()) * source.width() + source.x(), fractionOf(mouse.pos.y(), height()) * source.height() + source.y());
+    emit mouseMoved(
+        widgetFraction(mouse.pos.x(), width()) * source.width() + source.x(), widgetFraction(mouse.pos.y(), height()) * source.height() + source.y());
     update();
 }
 
@@ -67,8 +61,8 @@ void ProcDispA::onWheelMoved()
         return;
     // Zoom about the mouse: the image point under it keeps its screen position.
     const double f = mouse.wheelFactor;
-    const double fx = fractionOf(mouse.pos.x(), width());
-    const double fy = fractionOf(mouse.pos.y(), height());
+    const double fx = widgetFraction(mouse.pos.x(), width());
+    const double fy = widgetFraction(mouse.pos.y(), height());
     const double w = source.width();
     const double h = source.height();
     source = QRectF(source.x() + fx * w - fx * (w * f), source.y() + fy * h - fy * (h * f), w * f, h * f);

@@ -56,4 +56,8 @@ inline void drawableRange(double& lo, double& hi)
     hi += half;
 }
 
+// A widget position as a fraction of the widget's extent; a widget not laid out yet
+// (extent 0) puts every position at its origin instead of dividing by zero.
+inline double widgetFraction(int v, int extent) { return extent > 0 ? static_cast<double>(v) / extent : 0.0; }
+
 #endif
