@@ -1,0 +1,196 @@
+#include "core/Spectrum.h"
+
+#include "common/Compare.h"
+
+#include <QTest>
+#include <limits>
+
+namespace {
+Spectrum curve(const QVector<double>& xs, const QVector<double>& ys)
+{
+    Spectrum s;
+    for (int i = 0; i < xs.size(); ++i)
+        s.append(xs[i], ys[i]);
+    return s;
+}
+}
+
+class SpectrumTest : public QObject {
+    Q_OBJECT
+private slots:
+    void interpolateEqualX();
+    void valueAt_data();
+    void valueAt();
+    void shiftedReaders();
+    void crossing_data();
+    void crossing();
+    void extremesKeepFirst();
+    void clearResetsExtremesKeepsShift();
+    void copySharesPoints();
+};
+
+void SpectrumTest::interpolateEqualX()
+{
+    // No width: the mean of the two y values, whatever x is.
+    QCOMPARE(interpolate(5, 2, 7, 2, 9), 8.0);
+    QCOMPARE(interpolate(1, 0, 0, 10, 10), 1.0);
+}
+
+void SpectrumTest::valueAt_data()
+{
+    QTest::addColumn<QVector<double>>("xs");
+    QTest::addColumn<QVector<double>>("ys");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<double>("expected");
+    const QVector<double> lx { 0, 10 }, ly { 0, 10 };
+    QTest::newRow("line below start") << lx << ly << -5.0 << -5.0;
+    QTest::newRow("line at start") << lx << ly << 0.0 << 0.0;
+    QTest::newRow("line inside") << lx << ly << 4.0 << 4.0;
+    QTest::newRow("line at end") << lx << ly << 10.0 << 10.0;
+    QTest::newRow("line beyond end") << lx << ly << 15.0 << 15.0;
+    const QVector<double> kx { 1, 2, 4 }, ky { 2, 4, 4 };
+    QTest::newRow("knee at first x") << kx << ky << 1.0 << 2.0;
+    QTest::newRow("knee: point found as lower end") << kx << ky << 2.0 << 4.0;
+    QTest::newRow("knee flat part") << kx << ky << 3.0 << 4.0;
+    QTest::newRow("knee extrapolated down") << kx << ky << 0.0 << 0.0;
+    QTest::newRow("knee extrapolated on flat end") << kx << ky << 6.0 << 4.0;
+    // Many points so the bisection takes several steps: y = x * x sampled at 0..20.
+    QVector<double> px, py;
+    for (int i = 0; i <= 20; ++i) {
+        px << i;
+        py << i * i;
+    }
+    // Between 13 (169) and 14 (196): 169 + 0.25 * 27.
+    QTest::newRow("bisection inside") << px << py << 13.25 << 175.75;
+    QTest::newRow("bisection on a point") << px << py << 7.0 << 49.0;
+    QTest::newRow("bisection last segment") << px << py << 19.5 << 380.5;
+    QTest::newRow("one point") << QVector<double> { 3 } << QVector<double> { 7 } << -100.0 << 7.0;
+    QTest::newRow("empty") << QVector<double>() << QVector<double>() << 1.0 << 0.0;
+    // All points at one x: the start rule wins, the mean of the first two.
+    QTest::newRow("one x only") << QVector<double> { 2, 2, 2 } << QVector<double> { 1, 3, 9 } << 2.0 << 2.0;
+}
+
+void SpectrumTest::valueAt()
+{
+    QFETCH(QVector<double>, xs);
+    QFETCH(QVector<double>, ys);
+    QFETCH(double, at);
+    QFETCH(double, expected);
+    QCOMPARE_NEAR(curve(xs, ys).valueAt(at), expected, 1e-14, 1e-14);
+}
+
+void SpectrumTest::shiftedReaders()
+{
+    // Shifted by 1 the knee reads as (0, 2), (1, 4), (3, 4).
+    Spectrum s = curve({ 1, 2, 4 }, { 2, 4, 4 });
+    s.shifted = true;
+    s.shift = 1;
+    QCOMPARE(s.valueAt(1), 4.0);
+    QCOMPARE(s.valueAt(-1), 0.0);
+    QCOMPARE(s.x(0), 0.0);
+    QCOMPARE(s.x(2), 3.0);
+    QCOMPARE(s.minX(), 0.0);
+    QCOMPARE(s.maxX(), 3.0);
+    QCOMPARE(s.points.at(0).x, 1.0); // stored x untouched
+    QCOMPARE(s.y(0), 2.0);
+    // Outside the list: 0 with no shift applied.
+    QCOMPARE(s.x(-1), 0.0);
+    QCOMPARE(s.x(3), 0.0);
+    QCOMPARE(s.y(3), 0.0);
+    // Half level 3 is reached on the first segment, read in the shifted frame: 0.5.
+    QCOMPARE(s.halfLevelEnergy(0.5, 0), 0.5);
+    s.shifted = false;
+    QCOMPARE(s.valueAt(1), 2.0);
+}
+
+void SpectrumTest::crossing_data()
+{
+    QTest::addColumn<QVector<double>>("ys");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<double>("energy");
+    // x = 0, 1, 2, ... in every row; level at ratio 0.5.
+    const QVector<double> step { 0, 0, 1, 1 };
+    QTest::newRow("step upward") << step << 0 << 1 << 1.5;
+    QTest::newRow("step downward: none") << step << 1 << -1 << 0.0;
+    QTest::newRow("step either") << step << 2 << 1 << 1.5;
+    QTest::newRow("unknown direction") << step << 7 << -1 << 0.0;
+    // Level 1 is met exactly at point 1: the segment ending there crosses upward.
+    QTest::newRow("level on a point") << QVector<double> { 0, 1, 2 } << 0 << 0 << 1.0;
+    // Falls then rises: the fall does not count upward; level 2.5 is passed between x = 2 and 3.
+    QTest::newRow("fall then rise") << QVector<double> { 3, 1, 1, 4 } << 0 << 2 << 2.5;
+    QTest::newRow("fall downward") << QVector<double> { 4, 0, 0 } << 1 << 0 << 0.5;
+    QTest::newRow("flat: first x") << QVector<double> { 2, 2, 2 } << 0 << -1 << 0.0;
+    QTest::newRow("one point") << QVector<double> { 2 } << 0 << -1 << 0.0;
+}
+
+void SpectrumTest::crossing()
+{
+    QFETCH(QVector<double>, ys);
+    QFETCH(int, direction);
+    QFETCH(int, segment);
+    QFETCH(double, energy);
+    QVector<double> xs;
+    for (int i = 0; i < ys.size(); ++i)
+        xs << i;
+    const Spectrum s = curve(xs, ys);
+    QCOMPARE(s.levelCrossing(0.5, direction), segment);
+    if (direction == 0 || direction == 1)
+        QCOMPARE_NEAR(s.halfLevelEnergy(0.5, direction), energy, 1e-14, 1e-14);
+    QCOMPARE(Spectrum().halfLevelEnergy(0.5, 0), 0.0);
+}
+
+void SpectrumTest::extremesKeepFirst()
+{
+    Spectrum s;
+    QCOMPARE(s.minYIndex, -1879048193);
+    QCOMPARE(s.maxYIndex, 1879048193);
+    const double ys[] = { 5, 3, 3, 8, 8 };
+    for (int i = 0; i < 5; ++i)
+        s.append(10 - i, ys[i]);
+    QCOMPARE(s.minYIndex, 1);
+    QCOMPARE(s.maxYIndex, 3);
+    QCOMPARE(s.minPoint.x, 6.0);
+    QCOMPARE(s.maxPoint.x, 10.0);
+    QCOMPARE(s.minPoint.y, 3.0);
+    QCOMPARE(s.maxPoint.y, 8.0);
+}
+
+void SpectrumTest::clearResetsExtremesKeepsShift()
+{
+    Spectrum s = curve({ 1, 2 }, { 3, 4 });
+    s.shifted = true;
+    s.shift = 2.5;
+    s.use = false;
+    s.clear();
+    QCOMPARE(s.size(), 0);
+    QCOMPARE(s.minPoint.x, 1e300);
+    QCOMPARE(s.minPoint.y, 1e300);
+    QCOMPARE(s.maxPoint.x, -1e300);
+    QCOMPARE(s.maxPoint.y, -1e300);
+    QCOMPARE(s.minYIndex, -1879048193);
+    QCOMPARE(s.maxYIndex, 1879048193);
+    QVERIFY(s.shifted);
+    QCOMPARE(s.shift, 2.5);
+    QVERIFY(!s.use);
+}
+
+void SpectrumTest::copySharesPoints()
+{
+    Spectrum a = curve({ 1, 2, 3 }, { 1, 4, 9 });
+    a.shifted = true;
+    a.shift = 1;
+    const Spectrum b = a;
+    QCOMPARE(b.points.constData(), a.points.constData());
+    QVERIFY(b.shifted);
+    QCOMPARE(b.shift, 1.0);
+    // Refilling one side leaves the other as it was.
+    a.clear();
+    a.append(7, 7);
+    QCOMPARE(b.size(), 3);
+    QCOMPARE(b.y(2), 9.0);
+    QCOMPARE(a.size(), 1);
+}
+
+QTEST_APPLESS_MAIN(SpectrumTest)
+#include "SpectrumTest.moc"
