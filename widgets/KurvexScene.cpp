@@ -63,6 +63,21 @@ bool plotRangeMappable(double r0, double r1, double d0, double d1)
     return std::isfinite(scale) && scale != 0.0;
 }
 
+template <typename X, typename Y> void KurvexScene::polyline(const ChCoord& c, const QPen& pen, int count, X xOf, Y yOf)
+{
+    if (!xMappable(c) || !yMappable(c))
+        return;
+    out.beginPolyline(pen);
+    for (int i = 0; i < count; ++i) {
+        QPoint pt;
+        if (screenPoint(c, xOf(i), yOf(i), pt))
+            out.addPoint(pt.x(), pt.y());
+        else
+            out.beginPolyline(pen);
+    }
+    out.endPolyline();
+}
+
 const PlotDisplayList& KurvexScene::compose(Kurvex& k, int w, int h)
 {
     out.clear();
@@ -81,29 +96,16 @@ const PlotDisplayList& KurvexScene::compose(Kurvex& k, int w, int h)
         commonLayer(k);
         return out;
     }
-    if (showFFT)
-        fourierRanges(k);
-    else
+    // The index views set their ranges first and draw their one curve over the common layer.
+    const double* magnitudes = showFFT ? fourierRanges(k) : nullptr;
+    if (!showFFT)
         rawRanges(k);
     commonLayer(k);
-    const QPen pen = showFFT ? solidPen(0, 192, 0, 1) : solidPen(192, 0, 0, 1);
-    if (showFFT) {
-        const int m = k.raw.size() / 10;
-        indexCurve(k, pen, k.raw.size() > 0 ? k.fft.magnitude() : nullptr, m);
-    } else {
-        curveBuf.clear();
-        if (xMappable(c) && yMappable(c)) {
-            out.beginPolyline(pen);
-            for (int i = 0; i < k.raw.size(); ++i) {
-                QPoint pt;
-                if (screenPoint(c, i, k.raw.y(i), pt))
-                    out.addPoint(pt.x(), pt.y());
-                else
-                    out.beginPolyline(pen);
-            }
-            out.endPolyline();
-        }
-    }
+    auto index = [](int i) { return double(i); };
+    if (showFFT)
+        polyline(c, solidPen(0, 192, 0, 1), magnitudes ? k.raw.size() / 10 : 0, index, [magnitudes](int i) { return magnitudes[i]; });
+    else
+        polyline(c, solidPen(192, 0, 0, 1), k.raw.size(), index, [&k](int i) { return k.raw.y(i); });
     return out;
 }
 
@@ -171,7 +173,7 @@ void KurvexScene::rawRanges(Kurvex& k)
     k.coord.setRealYRange(lo, hi);
 }
 
-void KurvexScene::fourierRanges(Kurvex& k)
+const double* KurvexScene::fourierRanges(Kurvex& k)
 {
     const int n = k.raw.size();
     const int m = n / 10;
@@ -190,37 +192,13 @@ void KurvexScene::fourierRanges(Kurvex& k)
     }
     k.coord.setRealXRange(0, m);
     k.coord.setRealYRange(lo, hi);
-}
-
-void KurvexScene::indexCurve(Kurvex& k, const QPen& pen, const double* values, int count)
-{
-    const ChCoord& c = k.coord;
-    if (!values || !xMappable(c) || !yMappable(c))
-        return;
-    out.beginPolyline(pen);
-    for (int i = 0; i < count; ++i) {
-        QPoint pt;
-        if (screenPoint(c, i, values[i], pt))
-            out.addPoint(pt.x(), pt.y());
-        else
-            out.beginPolyline(pen);
-    }
-    out.endPolyline();
+    return mag;
 }
 
 void KurvexScene::curve(const ChCoord& c, const QPen& pen, const Spectrum& xs, const Spectrum& ys)
 {
-    if (!xMappable(c) || !yMappable(c))
-        return;
-    out.beginPolyline(pen);
-    for (int j = 0; j < xs.size(); ++j) {
-        QPoint pt;
-        if (screenPoint(c, xs.x(j), ys.y(j), pt))
-            out.addPoint(pt.x(), pt.y());
-        else
-            out.beginPolyline(pen);
-    }
-    out.endPolyline();
+    polyline(
+        c, pen, xs.size(), [&xs](int j) { return xs.x(j); }, [&ys](int j) { return ys.y(j); });
 }
 
 void KurvexScene::flushMain(bool withLines)

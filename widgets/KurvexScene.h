@@ -35,8 +35,9 @@ private:
     void normalisedView(Kurvex& k, bool eCorrect);
     void muTView(Kurvex& k, bool eCorrect);
     void rawRanges(Kurvex& k);
-    void fourierRanges(Kurvex& k);
-    void indexCurve(Kurvex& k, const QPen& pen, const double* values, int count);
+    const double* fourierRanges(Kurvex& k); // the magnitudes, null without frames
+    // Polyline of (xOf(i), yOf(i)) for i below count, when both ranges can be mapped.
+    template <typename X, typename Y> void polyline(const ChCoord& c, const QPen& pen, int count, X xOf, Y yOf);
     void commonLayer(Kurvex& k);
     void grid(const Kurvex& k, bool xAxis, const QPen& pen);
 
