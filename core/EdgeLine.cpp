@@ -123,15 +123,16 @@ void EdgeLine::fitVictoreen(const Spectrum& s, double eLow, double eHigh)
 
 void EdgeLine::evaluate(const Spectrum& s)
 {
-    clear();
-    points.reserve(s.size());
-    for (int i = 0; i < s.size(); ++i) {
-        const double e = s.x(i);
-        if (victoreen) {
+    if (victoreen) {
+        refill(s.size(), [&](int i) {
+            const double e = s.x(i);
             const double l = energyWavelengthProduct / e;
-            append(e, c0 + (c2 * l + c1) * l * l * l);
-        } else {
-            append(e, c0 + slope * e);
-        }
+            return XY(e, c0 + (c2 * l + c1) * l * l * l);
+        });
+    } else {
+        refill(s.size(), [&](int i) {
+            const double e = s.x(i);
+            return XY(e, c0 + slope * e);
+        });
     }
 }

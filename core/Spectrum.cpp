@@ -21,38 +21,6 @@ void Spectrum::clear()
     maxYIndex = 1879048193;
 }
 
-void Spectrum::append(double x, double y)
-{
-    const int n = points.size();
-    points.append(XY(x, y));
-    if (x < minPoint.x)
-        minPoint.x = x;
-    if (y < minPoint.y) {
-        minPoint.y = y;
-        minYIndex = n;
-    }
-    if (x > maxPoint.x)
-        maxPoint.x = x;
-    if (y > maxPoint.y) {
-        maxPoint.y = y;
-        maxYIndex = n;
-    }
-}
-
-double Spectrum::x(int i) const
-{
-    if (i < 0 || i >= points.size())
-        return 0;
-    return points.at(i).x - readShift();
-}
-
-double Spectrum::y(int i) const
-{
-    if (i < 0 || i >= points.size())
-        return 0;
-    return points.at(i).y;
-}
-
 double Spectrum::valueAt(double x) const
 {
     const int n = points.size();

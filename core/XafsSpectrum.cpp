@@ -72,25 +72,13 @@ void XafsSpectrum::normalize()
     e0 = count > 0 ? sum / count : 0;
     jump = post.valueAt(e0) - pre.valueAt(e0);
 
-    normalized.clear();
-    doubleNormalizedPreBase.clear();
-    postBased.clear();
-    postBasedLocal.clear();
-    normalized.points.reserve(n);
-    doubleNormalizedPreBase.points.reserve(n);
-    postBased.points.reserve(n);
-    postBasedLocal.points.reserve(n);
     // Degenerate lines (jump 0, post equal to pre) give infinities or NaN, stored as they come.
-    for (int i = 0; i < n; ++i) {
-        const double xi = p[i].x - s;
-        const double yi = p[i].y;
-        const double prei = i < nPre ? pp[i].y : 0.0;
-        const double posti = i < nPost ? qp[i].y : 0.0;
-        normalized.append(xi, (yi - posti) / jump + 1);
-        doubleNormalizedPreBase.append(xi, (yi - prei) / (posti - prei));
-        postBased.append(xi, (yi - posti) / jump);
-        postBasedLocal.append(xi, (yi - posti) / (posti - prei));
-    }
+    const auto preAt = [&](int i) { return i < nPre ? pp[i].y : 0.0; };
+    const auto postAt = [&](int i) { return i < nPost ? qp[i].y : 0.0; };
+    normalized.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump + 1); });
+    doubleNormalizedPreBase.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - preAt(i)) / (postAt(i) - preAt(i))); });
+    postBased.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump); });
+    postBasedLocal.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / (postAt(i) - preAt(i))); });
 }
 
 void XafsSpectrum::resetParams()

@@ -178,6 +178,10 @@ void XafsSpectrumTest::copyIsIndependent()
     QCOMPARE_NEAR(a.e0, 5995.0, 1e-12, 1e-9);
     QVERIFY(a.pre.victoreen);
     QCOMPARE(a.normalized.size(), 201);
+    // The derived curves were shared too; rebuilding the copy's left the original's alone.
+    QVERIFY(b.normalized.points.constData() != a.normalized.points.constData());
+    QCOMPARE_NEAR(a.normalized.y(0), 0.0, 0, 1e-9);
+    QVERIFY(b.normalized.y(0) > 1);
 }
 
 void XafsSpectrumTest::shiftedReanalysis()
