@@ -202,19 +202,25 @@ void KurvexSceneTest::energyCorrectionMovesOnlyTheMainCurve()
     k.markerE = 150;
     k.xMin = 50;
     k.xMax = 200;
-    for (bool correct : { true, false }) {
-        k.ECorrect->setChecked(correct);
-        const PlotDisplayList& list = k.composeScene(W, H);
-        const auto main = polylinesWith(list, black, 2, false);
-        QCOMPARE(main.size(), size_t(1));
-        const double shift = correct ? 20 : 0;
-        QCOMPARE(list.pointsOf(*main[0])[0].x(), sx(100 - shift, 50, 200));
-        const auto ref = polylinesWith(list, QColor(255, 0, 0), 1, false);
-        QCOMPARE(ref.size(), size_t(1));
-        QCOMPARE(list.pointsOf(*ref[0])[0].x(), sx(100, 50, 200));
-        const auto marker = linesWith(list, QColor(0, 224, 0), 1);
-        QCOMPARE(marker.size(), size_t(1));
-        QCOMPARE(marker[0].first, QPoint(sx(150, 50, 200), B));
+    for (bool normalized : { true, false }) {
+        for (bool correct : { true, false }) {
+            k.Normalized->setChecked(normalized);
+            k.ECorrect->setChecked(correct);
+            const PlotDisplayList& list = k.composeScene(W, H);
+            const auto main = polylinesWith(list, black, 2, false);
+            QCOMPARE(main.size(), size_t(1));
+            const int mainX = sx(100 - (correct ? 20 : 0), 50, 200);
+            QCOMPARE(list.pointsOf(*main[0])[0].x(), mainX);
+            // The main spectrum's pre and post lines move with it.
+            for (const auto* line : polylinesWith(list, QColor(0, 192, 220), 1, true))
+                QCOMPARE(list.pointsOf(*line)[0].x(), mainX);
+            const auto ref = polylinesWith(list, QColor(255, 0, 0), 1, false);
+            QCOMPARE(ref.size(), size_t(1));
+            QCOMPARE(list.pointsOf(*ref[0])[0].x(), sx(100, 50, 200));
+            const auto marker = linesWith(list, QColor(0, 224, 0), 1);
+            QCOMPARE(marker.size(), size_t(1));
+            QCOMPARE(marker[0].first, QPoint(sx(150, 50, 200), B));
+        }
     }
 }
 
