@@ -6,6 +6,8 @@
 // reaches an int conversion: a non-finite coordinate is refused and the caller skips
 // the point; a finite one is limited to a range QPainter handles.
 
+#include <QLine>
+#include <QPoint>
 #include <cmath>
 
 constexpr double screenCoordLimit = 1.0e6;
@@ -19,6 +21,26 @@ inline bool toScreenPixel(double v, int& px)
     else if (v < -screenCoordLimit)
         v = -screenCoordLimit;
     px = static_cast<int>(v);
+    return true;
+}
+
+// Both coordinates of a point; false (p untouched) when either is refused.
+inline bool toScreenPixel(double x, double y, QPoint& p)
+{
+    int px, py;
+    if (!toScreenPixel(x, px) || !toScreenPixel(y, py))
+        return false;
+    p = QPoint(px, py);
+    return true;
+}
+
+// A segment between two points; false (l untouched) when any coordinate is refused.
+inline bool toScreenPixel(double x0, double y0, double x1, double y1, QLine& l)
+{
+    QPoint a, b;
+    if (!toScreenPixel(x0, y0, a) || !toScreenPixel(x1, y1, b))
+        return false;
+    l = QLine(a, b);
     return true;
 }
 

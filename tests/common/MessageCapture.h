@@ -1,0 +1,34 @@
+#ifndef TESTS_COMMON_MESSAGECAPTURE_H
+#define TESTS_COMMON_MESSAGECAPTURE_H
+
+// Collects the debug output written while it lives, so a test can assert on the program's
+// own message texts (and on their absence). One at a time; not for threads.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class MessageCapture {
+public:
+    MessageCapture()
+    {
+        messages().clear();
+        previous = qInstallMessageHandler(&MessageCapture::handler);
+    }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+    void clear() { messages().clear(); }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& msg) { messages() << msg; }
+    QtMessageHandler previous;
+};
+
+#endif
