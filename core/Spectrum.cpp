@@ -1,5 +1,12 @@
 #include "core/Spectrum.h"
 
+#include "core/EnergyWavelength.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <cmath>
+
 void Spectrum::clear()
 {
     // Unshared storage keeps its capacity, so a refill allocates nothing; shared
@@ -12,38 +19,6 @@ void Spectrum::clear()
     maxPoint = XY(-1e300, -1e300);
     minYIndex = -1879048193;
     maxYIndex = 1879048193;
-}
-
-void Spectrum::append(double x, double y)
-{
-    const int n = points.size();
-    points.append(XY(x, y));
-    if (x < minPoint.x)
-        minPoint.x = x;
-    if (y < minPoint.y) {
-        minPoint.y = y;
-        minYIndex = n;
-    }
-    if (x > maxPoint.x)
-        maxPoint.x = x;
-    if (y > maxPoint.y) {
-        maxPoint.y = y;
-        maxYIndex = n;
-    }
-}
-
-double Spectrum::x(int i) const
-{
-    if (i < 0 || i >= points.size())
-        return 0;
-    return points.at(i).x - readShift();
-}
-
-double Spectrum::y(int i) const
-{
-    if (i < 0 || i >= points.size())
-        return 0;
-    return points.at(i).y;
 }
 
 double Spectrum::valueAt(double x) const
@@ -126,4 +101,74 @@ void Spectrum::takeOver(const Spectrum& s)
         minPoint.x -= s.shift;
         maxPoint.x -= s.shift;
     }
+}
+
+namespace {
+// Both layouts cut a line alike: white space simplified, split at the blank; an empty
+// line gives one empty item.
+QStringList lineItems(const QString& line) { return line.simplified().split(QLatin1Char(' ')); }
+
+// Bragg angle in degrees and lattice spacing in ångström to photon energy in eV. The
+// order of operations and the value of pi are those of the files' producers.
+double braggEnergy(double thetaDeg, double d) { return energyWavelengthProduct / (std::sin(thetaDeg * 3.1415926535 / 180) * (d + d)); }
+}
+
+bool Spectrum::read9809(const QString& fname)
+{
+    clear();
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f);
+    double d = 3.13553;
+    bool inData = false;
+    while (!in.atEnd()) {
+        const QStringList items = lineItems(in.readLine());
+        if (!inData) {
+            inData = items.at(0) == QLatin1String("Offset");
+            for (int k = 0; k + 1 < items.size(); ++k) {
+                bool ok = false;
+                const double v = items.at(k + 1).toDouble(&ok);
+                // A spacing that is not a number would put every point at infinite energy.
+                if (items.at(k) == QLatin1String("D=") && ok)
+                    d = v;
+            }
+        } else if (items.size() >= 5) {
+            bool angleOk = false;
+            const double theta = items.at(1).toDouble(&angleOk);
+            // A text line in the data (a remark, a trailer) is no point: its angle of 0
+            // would give an infinite energy.
+            if (!angleOk)
+                continue;
+            const double a = items.at(3).toDouble();
+            const double b = items.at(4).toDouble();
+            append(braggEnergy(theta, d), a * b > 0 ? std::log(a / b) : 1.0);
+        }
+    }
+    f.close();
+    return true;
+}
+
+bool Spectrum::readTwoColumn(const QString& fname)
+{
+    clear();
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList items = lineItems(in.readLine());
+        if (items.size() < 2 || items.at(0).startsWith(QLatin1Char('#')))
+            continue;
+        bool okX = false;
+        bool okY = false;
+        const double x = items.at(0).toDouble(&okX);
+        const double y = items.at(1).toDouble(&okY);
+        // An unmarked title line ("Energy mu") is no point (0, 0): it would move the
+        // half-level energy and with it the whole normalisation.
+        if (okX && okY)
+            append(x, y);
+    }
+    f.close();
+    return !points.isEmpty();
 }

@@ -24,10 +24,32 @@ public:
     double shift = 0;
 
     void clear();
-    void append(double x, double y);
+    // Extremes follow by strict comparisons (x as stored), so of equal ones the first stays.
+    void append(double x, double y)
+    {
+        const int n = points.size();
+        points.append(XY(x, y));
+        if (x < minPoint.x)
+            minPoint.x = x;
+        if (y < minPoint.y) {
+            minPoint.y = y;
+            minYIndex = n;
+        }
+        if (x > maxPoint.x)
+            maxPoint.x = x;
+        if (y > maxPoint.y) {
+            maxPoint.y = y;
+            maxYIndex = n;
+        }
+    }
+    // Clears, then appends the points pointAt(0) .. pointAt(n - 1) (each an XY) with the
+    // extremes that n appends give; for the curves rebuilt on every analysis. pointAt must
+    // not read this curve.
+    template <typename F> void refill(int n, F pointAt);
     int size() const { return points.size(); }
-    double x(int i) const;
-    double y(int i) const;
+    // 0 outside the list, with no shift applied.
+    double x(int i) const { return i < 0 || i >= points.size() ? 0.0 : points.constData()[i].x - readShift(); }
+    double y(int i) const { return i < 0 || i >= points.size() ? 0.0 : points.constData()[i].y; }
     // x extremes as readers see them.
     double minX() const { return minPoint.x - readShift(); }
     double maxX() const { return maxPoint.x - readShift(); }
@@ -50,5 +72,41 @@ private:
     double level(double ratio) const { return minPoint.y + ratio * (maxPoint.y - minPoint.y); }
     bool crosses(int i, double level, int direction) const;
 };
+
+template <typename F> void Spectrum::refill(int n, F pointAt)
+{
+    // Every point is overwritten: unshared storage is only resized (nothing to do for the
+    // same count), shared storage is let go.
+    if (!points.isDetached())
+        points = QVector<XY>();
+    points.resize(n);
+    XY* p = points.data();
+    // Extremes as after clear(), kept in locals: stores into the points could otherwise
+    // alias them.
+    XY lo(1e300, 1e300);
+    XY hi(-1e300, -1e300);
+    int loIndex = -1879048193;
+    int hiIndex = 1879048193;
+    for (int i = 0; i < n; ++i) {
+        const XY q = pointAt(i);
+        p[i] = q;
+        if (q.x < lo.x)
+            lo.x = q.x;
+        if (q.y < lo.y) {
+            lo.y = q.y;
+            loIndex = i;
+        }
+        if (q.x > hi.x)
+            hi.x = q.x;
+        if (q.y > hi.y) {
+            hi.y = q.y;
+            hiIndex = i;
+        }
+    }
+    minPoint = lo;
+    maxPoint = hi;
+    minYIndex = loIndex;
+    maxYIndex = hiIndex;
+}
 
 #endif

@@ -1,19 +1,10 @@
 #include "core/Spectrum.h"
 
 #include "common/Compare.h"
+#include "common/Curves.h"
 
 #include <QTest>
 #include <limits>
-
-namespace {
-Spectrum curve(const QVector<double>& xs, const QVector<double>& ys)
-{
-    Spectrum s;
-    for (int i = 0; i < xs.size(); ++i)
-        s.append(xs[i], ys[i]);
-    return s;
-}
-}
 
 class SpectrumTest : public QObject {
     Q_OBJECT
@@ -76,13 +67,13 @@ void SpectrumTest::valueAt()
     QFETCH(QVector<double>, ys);
     QFETCH(double, at);
     QFETCH(double, expected);
-    QCOMPARE_NEAR(curve(xs, ys).valueAt(at), expected, 1e-14, 1e-14);
+    QCOMPARE_NEAR(curveOf(xs, ys).valueAt(at), expected, 1e-14, 1e-14);
 }
 
 void SpectrumTest::shiftedReaders()
 {
     // Shifted by 1 the knee reads as (0, 2), (1, 4), (3, 4).
-    Spectrum s = curve({ 1, 2, 4 }, { 2, 4, 4 });
+    Spectrum s = curveOf({ 1, 2, 4 }, { 2, 4, 4 });
     s.shifted = true;
     s.shift = 1;
     QCOMPARE(s.valueAt(1), 4.0);
@@ -133,7 +124,7 @@ void SpectrumTest::crossing()
     QVector<double> xs;
     for (int i = 0; i < ys.size(); ++i)
         xs << i;
-    const Spectrum s = curve(xs, ys);
+    const Spectrum s = curveOf(xs, ys);
     QCOMPARE(s.levelCrossing(0.5, direction), segment);
     if (direction == 0 || direction == 1)
         QCOMPARE_NEAR(s.halfLevelEnergy(0.5, direction), energy, 1e-14, 1e-14);
@@ -158,7 +149,7 @@ void SpectrumTest::extremesKeepFirst()
 
 void SpectrumTest::clearResetsExtremesKeepsShift()
 {
-    Spectrum s = curve({ 1, 2 }, { 3, 4 });
+    Spectrum s = curveOf({ 1, 2 }, { 3, 4 });
     s.shifted = true;
     s.shift = 2.5;
     s.use = false;
@@ -177,7 +168,7 @@ void SpectrumTest::clearResetsExtremesKeepsShift()
 
 void SpectrumTest::copySharesPoints()
 {
-    Spectrum a = curve({ 1, 2, 3 }, { 1, 4, 9 });
+    Spectrum a = curveOf({ 1, 2, 3 }, { 1, 4, 9 });
     a.shifted = true;
     a.shift = 1;
     const Spectrum b = a;

@@ -1,0 +1,30 @@
+#ifndef CORE_EDGELINE_H
+#define CORE_EDGELINE_H
+
+#include "core/EnergyWavelength.h"
+#include "core/Spectrum.h"
+
+// A background under an absorption edge: fitted by least squares to the points of a
+// spectrum in an energy window [eLow, eHigh), then evaluated at every energy of that
+// spectrum, so point i of the line belongs to point i of the spectrum.
+// Models: straight line c0 + slope E, or Victoreen c0 + c1 l^3 + c2 l^4 with l = hc / E.
+class EdgeLine : public Spectrum {
+public:
+    bool victoreen = true; // model of the last fit
+    double c0 = 0;
+    double c1 = 0;
+    double c2 = 0;
+    double slope = 0;
+
+    // eLow, eHigh in eV in s's reader's frame (x minus its shift while shifted).
+    void fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen);
+
+private:
+    void fitLinear(const Spectrum& s, double eLow, double eHigh);
+    void fitVictoreen(const Spectrum& s, double eLow, double eHigh);
+    // Too few points to fit: an empty line, never the line of the spectrum fitted before.
+    void reset();
+    void evaluate(const Spectrum& s);
+};
+
+#endif

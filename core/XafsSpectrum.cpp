@@ -1,0 +1,169 @@
+#include "core/XafsSpectrum.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection)
+    : victoreen(useVictoreen)
+    , eCorr(energyCorrection)
+{
+    takeOver(s);
+    if (size() > 0)
+        analyze(useVictoreen);
+}
+
+void XafsSpectrum::analyze(bool useVictoreen)
+{
+    const double eh = halfLevelEnergy(0.5, 0);
+    pre.fit(*this, eh + preStart, eh + preEnd, useVictoreen);
+    post.fit(*this, eh + postStart, eh + postEnd, useVictoreen);
+    normalize();
+}
+
+void XafsSpectrum::analyzeIfData(bool useVictoreen)
+{
+    if (size() > 0)
+        analyze(useVictoreen);
+}
+
+void XafsSpectrum::normalize()
+{
+    const int n = size();
+    if (n == 0)
+        return;
+    peakE = 0;
+    peakY = -1e300;
+    peakAbovePost = 0;
+    double sum = 0;
+    int count = 0;
+    const double s = readShift();
+    const XY* p = points.constData();
+    // A line without point i reads 0 there.
+    const int nPre = pre.size();
+    const int nPost = post.size();
+    const XY* pp = pre.points.constData();
+    const XY* qp = post.points.constData();
+    if (n >= 2) {
+        const double eh = halfLevelEnergy(0.5, 0);
+        const double lo = eh + preEnd;
+        const double hi = eh + postStart;
+        for (int i = 0; i < n - 1; ++i) {
+            const double xi = p[i].x - s;
+            const double yi = p[i].y;
+            const double prei = i < nPre ? pp[i].y : 0.0;
+            const double posti = i < nPost ? qp[i].y : 0.0;
+            if (lo < xi && xi < hi) {
+                // The mid value of point i serves for the whole segment.
+                const double mid = prei + 0.5 * (posti - prei);
+                const double y1 = p[i + 1].y;
+                if ((y1 - mid) * (yi - mid) <= 0) {
+                    sum += xi + (p[i + 1].x - s - xi) * (mid - yi) / (y1 - yi);
+                    ++count;
+                }
+            }
+            if (yi > peakY) {
+                peakE = xi;
+                peakY = yi;
+                peakAbovePost = yi - posti;
+            }
+        }
+    }
+    e0 = count > 0 ? sum / count : 0;
+    jump = post.valueAt(e0) - pre.valueAt(e0);
+
+    // Degenerate lines (jump 0, post equal to pre) give infinities or NaN, stored as they come.
+    const auto preAt = [&](int i) { return i < nPre ? pp[i].y : 0.0; };
+    const auto postAt = [&](int i) { return i < nPost ? qp[i].y : 0.0; };
+    normalized.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump + 1); });
+    doubleNormalizedPreBase.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - preAt(i)) / (postAt(i) - preAt(i))); });
+    postBased.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump); });
+    postBasedLocal.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / (postAt(i) - preAt(i))); });
+}
+
+void XafsSpectrum::resetParams()
+{
+    isText = 1;
+    victoreen = true;
+    preStart = -1000;
+    preEnd = -100;
+    postStart = 10;
+    postEnd = 1000;
+    e0 = 0;
+    jump = 0;
+    eCorr = 0;
+}
+
+void XafsSpectrum::clearAnalysis()
+{
+    pre = EdgeLine();
+    post = EdgeLine();
+    e0 = 0;
+    jump = 0;
+    peakE = 0;
+    peakY = -1e300;
+    peakAbovePost = 0;
+    postBased.clear();
+    postBasedLocal.clear();
+    normalized.clear();
+    doubleNormalizedPreBase.clear();
+}
+
+bool XafsSpectrum::is9809(QTextStream& in)
+{
+    in.seek(0);
+    return in.readLine().simplified().left(4) == QLatin1String("9809");
+}
+
+bool XafsSpectrum::isTextFormat(const QString& fname)
+{
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    QTextStream in(&f);
+    const bool angleScan = is9809(in);
+    f.close();
+    return !angleScan;
+}
+
+bool XafsSpectrum::readFile(const QString& fname)
+{
+    // The old lines and normalised forms belong to the old points: a reference whose new
+    // file gives no points must not keep fitting with the last file's normalisation.
+    clearAnalysis();
+    isText = isTextFormat(fname) ? 1 : 0;
+    return isText ? readTwoColumn(fname) : read9809(fname);
+}
+
+bool XafsSpectrum::save(const QString& fname, bool subtractECorr) const
+{
+    QFile f(fname);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        qDebug() << "Can not open" << fname;
+        return false;
+    }
+    QTextStream out(&f);
+    out << "###Orvane::XafsSpectrum\n";
+    out << "# x  double-normalized-pre-base y pre post\n";
+    for (int i = 0; i < size(); ++i) {
+        double xi = x(i);
+        if (subtractECorr)
+            xi -= eCorr;
+        const double dnpb = i < doubleNormalizedPreBase.size() ? doubleNormalizedPreBase.points.at(i).y : 0.0;
+        const double pr = i < pre.size() ? pre.points.at(i).y : 0.0;
+        const double po = i < post.size() ? post.points.at(i).y : 0.0;
+        out << xi << '\t' << dnpb << '\t' << points.at(i).y << '\t' << pr << '\t' << po << '\n';
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok || !f.flush()) {
+        qDebug() << "Can not write" << fname;
+        return false;
+    }
+    return true;
+}
+
+void XafsSpectrum::registerMetaTypes()
+{
+    qRegisterMetaType<XafsSpectrum>("XafsSpectrum");
+    qRegisterMetaType<XafsSpectrum*>("XafsSpectrum*");
+}
