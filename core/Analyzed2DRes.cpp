@@ -1,0 +1,381 @@
+#include "core/Analyzed2DRes.h"
+
+#include "core/Globals.h"
+#include "core/ImageBuffer.h"
+#include "core/SafeConvert.h"
+#include "widgets/ColorBar.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+Analyzed2DRes::Analyzed2DRes(const QString& name_)
+    : name(name_)
+{
+}
+
+Analyzed2DRes::~Analyzed2DRes()
+{
+    delete[] data;
+    delete[] proc;
+    releaseImage();
+}
+
+void Analyzed2DRes::releaseImage()
+{
+    delete image;
+    image = nullptr;
+    delete[] imageBuffer;
+    imageBuffer = nullptr;
+}
+
+long long Analyzed2DRes::pixelCount() const
+{
+    if (area.W <= 0 || area.H <= 0)
+        return 0;
+    return static_cast<long long>(area.W) * area.H;
+}
+
+void Analyzed2DRes::resetArea(const ScanIter& s)
+{
+    area = s;
+    procMin = 0;
+    procMax = 1.0;
+    dataMin = 1e300;
+    dataMax = -1e300;
+    releaseImage();
+    delete[] data;
+    delete[] proc;
+    data = nullptr;
+    proc = nullptr;
+    const long long n = pixelCount();
+    if (n > 0) {
+        data = new (std::nothrow) double[static_cast<size_t>(n)]();
+        proc = new (std::nothrow) double[static_cast<size_t>(n)]();
+        if (data == nullptr || proc == nullptr) {
+            delete[] data;
+            delete[] proc;
+            data = nullptr;
+            proc = nullptr;
+        }
+    }
+    imageValid = false;
+}
+
+namespace {
+
+double readGrid(const double* a, const ScanIter& g, long long x, long long y)
+{
+    if (a == nullptr || x < 0 || y < 0 || x >= g.W || y >= g.H)
+        return 0;
+    return a[y * g.W + x];
+}
+
+bool insideGrid(const ScanIter& g, long long x, long long y) { return x >= 0 && y >= 0 && x < g.W && y < g.H; }
+
+} // namespace
+
+double Analyzed2DRes::valueAt(int x, int y) const { return readGrid(data, area, x, y); }
+
+double Analyzed2DRes::procValueAt(int x, int y) const { return readGrid(proc, area, x, y); }
+
+void Analyzed2DRes::clear() { resetArea(ScanIter()); }
+
+void Analyzed2DRes::setNo(int no_) { resultNo = no_; }
+
+int Analyzed2DRes::no() { return resultNo; }
+
+void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
+{
+    if (t > dataMax)
+        dataMax = t;
+    if (t < dataMin)
+        dataMin = t;
+    if (data == nullptr)
+        return;
+    const long long c0 = std::max<long long>(0, static_cast<long long>(ix) - xw);
+    const long long c1 = std::min<long long>(area.W - 1LL, static_cast<long long>(ix) + xw);
+    const long long r0 = std::max<long long>(0, static_cast<long long>(iy) - yw);
+    const long long r1 = std::min<long long>(area.H - 1LL, static_cast<long long>(iy) + yw);
+    if (c0 > c1)
+        return;
+    for (long long r = r0; r <= r1; ++r)
+        std::fill(data + r * area.W + c0, data + r * area.W + c1 + 1, t);
+}
+
+void Analyzed2DRes::genImg()
+{
+    releaseImage();
+    ColorBar* bar = mainColorBar;
+    // Bytes per pixel follow the bar's actual mode, so a heat-mode bar cannot overrun the buffer.
+    if (bar != nullptr)
+        imageFormat = bar->colourMode;
+    imageBuffer = newImageBuffer(imageFormat, area.W, area.H);
+    const double* shown = showProc ? proc : data;
+    const double lo = fixedScale ? fixedMin : (showProc ? procMin : dataMin);
+    const double hi = fixedScale ? fixedMax : (showProc ? procMax : dataMax);
+    if (imageBuffer != nullptr && shown != nullptr && bar != nullptr) {
+        const int bpl = bytesPerLine(imageFormat, area.W);
+        const double range = hi - lo;
+        for (int y = 0; y < area.H; ++y) {
+            const double* src = shown + static_cast<long long>(y) * area.W;
+            uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
+            for (int x = 0; x < area.W; ++x)
+                p = bar->colorBytes((src[x] - lo) / range, p);
+        }
+    }
+    image = newQImage(imageFormat, imageBuffer, area.W, area.H);
+    imageValid = true;
+}
+
+QImage* Analyzed2DRes::img() { return image; }
+
+quint16* Analyzed2DRes::tiffDataForSave(bool useGivenScale, double scaleMin, double scaleMax, bool asAnalyzed)
+{
+    const double* src = showProc ? proc : data;
+    if (src == nullptr)
+        return nullptr;
+    const double lo = useGivenScale ? scaleMin : (showProc ? procMin : dataMin);
+    const double hi = useGivenScale ? scaleMax : (showProc ? procMax : dataMax);
+    const double range = hi - lo;
+    // A zero-width, reversed (never written) or non-finite scale has no meaningful samples: all 0.
+    const bool scalable = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(range) && range > 0;
+    auto sample = [&](double v) -> quint16 {
+        if (!scalable || std::isnan(v))
+            return 0;
+        const double c = std::min(std::max(v, lo), hi);
+        return static_cast<quint16>(truncClamp((c - lo) / range * 65535.0, 0, 65535, 0));
+    };
+    const long long pixels = pixelCount();
+    if (!asAnalyzed) {
+        quint16* out = new (std::nothrow) quint16[static_cast<size_t>(pixels)];
+        if (out == nullptr)
+            return nullptr;
+        for (long long i = 0; i < pixels; ++i)
+            out[i] = sample(src[i]);
+        savedCount = static_cast<int>(pixels);
+        return out;
+    }
+    // One sample per block, in walk order; the room is the larger of the grid and the block count.
+    const long long across = area.x1 - area.x0 - area.xw >= 1 ? (area.x1 - area.x0 - area.xw - 1LL) / area.xstep + 1 : 1;
+    const long long down = area.y1 - area.y0 - area.yw >= 1 ? (area.y1 - area.y0 - area.yw - 1LL) / area.ystep + 1 : 1;
+    const long long blocks = across * down;
+    if (blocks > (1LL << 28))
+        return nullptr;
+    quint16* out = new (std::nothrow) quint16[static_cast<size_t>(std::max(pixels, blocks))]();
+    if (out == nullptr)
+        return nullptr;
+    ScanIter s = area;
+    s.restart();
+    long long k = 0;
+    bool newRow = false;
+    do {
+        out[k++] = sample(readGrid(src, area, s.cx, s.cy));
+    } while (s.next(&newRow) && k < blocks);
+    savedCount = static_cast<int>(k);
+    return out;
+}
+
+namespace {
+
+// Walks a restarted copy of the area, calling perBlock(s) for every block; before the first block of
+// every row after the first, the debug line rowMessage with that row's cy.
+template <typename F> void walkArea(const ScanIter& area, const char* rowMessage, F perBlock)
+{
+    ScanIter s = area;
+    s.restart();
+    bool newRow = false;
+    for (;;) {
+        perBlock(s);
+        if (!s.next(&newRow))
+            return;
+        if (newRow)
+            qDebug() << rowMessage << s.cy;
+    }
+}
+
+} // namespace
+
+void Analyzed2DRes::storeProcessed(const ScanIter& s, double a)
+{
+    if (a < procMin)
+        procMin = a;
+    if (a > procMax)
+        procMax = a;
+    s.fillBlock(proc, a);
+}
+
+void Analyzed2DRes::deglitch()
+{
+    if (data == nullptr || proc == nullptr)
+        return;
+    const ScanIter& g = area;
+    double sum = 0;
+    long long count = 0;
+    // Roughness: the second difference against the neighbour block centres that lie inside.
+    walkArea(area, "deglitch", [&](const ScanIter& s) {
+        const long long cx = s.cx;
+        const long long cy = s.cy;
+        const double c = 2.0 * readGrid(data, g, cx, cy);
+        const bool hOk = cx - s.xstep >= 0 && cx + s.xstep <= g.W - 1LL;
+        const bool vOk = cy - s.ystep >= 0 && cy + s.ystep <= g.H - 1LL;
+        const double h = hOk ? std::fabs(c - readGrid(data, g, cx - s.xstep, cy) - readGrid(data, g, cx + s.xstep, cy)) : 0;
+        const double u = vOk ? std::fabs(c - readGrid(data, g, cx, cy - s.ystep) - readGrid(data, g, cx, cy + s.ystep)) : 0;
+        const double e = (hOk && vOk) ? (u + h) / 2 : (hOk ? h : (vOk ? u : 0));
+        s.fillBlock(proc, e);
+        sum += e;
+        ++count;
+    });
+    const double threshold = (sum / count) * deglitchFactor;
+    const double band = (dataMax - dataMin) * deglitchRatio;
+    procMin = 1e300;
+    procMax = -1e300;
+    walkArea(area, "deglitch 2", [&](const ScanIter& s) {
+        const long long cx = s.cx;
+        const long long cy = s.cy;
+        double a = readGrid(data, g, cx, cy);
+        if (readGrid(proc, g, cx, cy) > threshold && (a < dataMin + band || a > dataMax - band)) {
+            const long long nx[4] = { cx - s.xstep, cx + s.xstep, cx, cx };
+            const long long ny[4] = { cy, cy, cy - s.ystep, cy + s.ystep };
+            double nsum = 0;
+            int n = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (insideGrid(g, nx[k], ny[k])) {
+                    nsum += readGrid(data, g, nx[k], ny[k]);
+                    ++n;
+                }
+            }
+            if (n > 0)
+                a = nsum / n;
+        }
+        storeProcessed(s, a);
+    });
+    if (showProc)
+        genImg();
+}
+
+void Analyzed2DRes::setDeglitchConds(double f, double r)
+{
+    deglitchFactor = f;
+    deglitchRatio = r;
+}
+
+void Analyzed2DRes::selectProcImg(bool f)
+{
+    showProc = f;
+    genImg();
+}
+
+void Analyzed2DRes::deglitch2(double limit)
+{
+    if (data == nullptr || proc == nullptr)
+        return;
+    const ScanIter& g = area;
+    double sum = 0;
+    long long count = 0;
+    walkArea(area, "deglitch2", [&](const ScanIter& s) {
+        const double v = readGrid(data, g, s.cx, s.cy);
+        if (std::fabs(v) < limit) {
+            sum += v;
+            ++count;
+        }
+    });
+    const double mean = count > 0 ? sum / count : 0;
+    procMin = 1e300;
+    procMax = -1e300;
+    walkArea(area, "deglitch 2", [&](const ScanIter& s) {
+        double a = readGrid(data, g, s.cx, s.cy);
+        if (std::fabs(a - mean) > limit) {
+            double nsum = 0;
+            int n = 0;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const long long x = s.cx + static_cast<long long>(dx) * s.xstep;
+                    const long long y = s.cy + static_cast<long long>(dy) * s.ystep;
+                    if ((dx == 0 && dy == 0) || !insideGrid(g, x, y))
+                        continue;
+                    const double gv = readGrid(data, g, x, y);
+                    if (std::fabs(gv - mean) < limit) {
+                        nsum += gv;
+                        ++n;
+                    }
+                }
+            }
+            a = n > 0 ? nsum / n : 0;
+        }
+        storeProcessed(s, a);
+    });
+    if (showProc)
+        genImg();
+}
+
+void Analyzed2DRes::copyProc2Data()
+{
+    if (data == nullptr || proc == nullptr)
+        return;
+    std::memcpy(data, proc, static_cast<size_t>(pixelCount()) * sizeof(double));
+    dataMin = procMin;
+    dataMax = procMax;
+}
+
+void Analyzed2DRes::updateColorBar()
+{
+    ColorBar* bar = mainColorBar;
+    if (bar == nullptr)
+        return;
+    bar->bottomValue = fixedScale ? fixedMin : (showProc ? procMin : dataMin);
+    bar->topValue = fixedScale ? fixedMax : (showProc ? procMax : dataMax);
+    bar->paintCBar();
+}
+
+void Analyzed2DRes::setFixedScale(bool f)
+{
+    fixedScale = f;
+    genImg();
+    updateColorBar();
+}
+
+void Analyzed2DRes::setScale(double min, double max)
+{
+    fixedMin = min;
+    fixedMax = max;
+    genImg();
+    updateColorBar();
+}
+
+void writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool commaSeparated, bool xyList)
+{
+    QFile out(file.filePath());
+    if (map == nullptr || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qDebug() << "Can't open" << file.filePath();
+        return;
+    }
+    QTextStream ts(&out);
+    const QString sep = commaSeparated ? "," : " ";
+    const QString xyFormat = commaSeparated ? "%1,%2,%3\n" : "%1 %2 %3\n";
+    ScanIter s = map->area;
+    s.restart();
+    bool newRow = true;
+    bool more = true;
+    while (more) {
+        const double v = map->valueAt(s.cx, s.cy);
+        if (xyList) {
+            ts << xyFormat.arg(s.cx).arg(s.cy).arg(v);
+        } else {
+            if (!newRow)
+                ts << sep;
+            ts << QString("%1").arg(v);
+        }
+        more = s.next(&newRow);
+        // The move that ends the walk also starts a "row", so the last row ends with one line feed.
+        if (!xyList && newRow)
+            ts << '\n';
+    }
+}

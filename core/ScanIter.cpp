@@ -1,0 +1,85 @@
+#include "core/ScanIter.h"
+
+#include "core/SafeConvert.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// Half widths come from user fields; keep them and the steps small enough that cursor arithmetic
+// (cx + xstep, cx + xw) stays within int.
+constexpr int maxHalfWidth = (1 << 24);
+
+int halfWidthOf(int w)
+{
+    const long long m = std::llabs(static_cast<long long>(w));
+    return static_cast<int>(std::min<long long>(m, maxHalfWidth));
+}
+
+int stepOf(int step, int halfWidth)
+{
+    if (step <= 0)
+        return 2 * halfWidth + 1;
+    return std::min(step, 2 * maxHalfWidth + 1);
+}
+
+// Rectangle edges are limited so that edge + half width + step cannot overflow.
+constexpr int edgeLimit = INT_MAX / 4;
+
+int edgeOf(double v) { return truncClamp(v, -edgeLimit, edgeLimit, 0); }
+
+} // namespace
+
+void ScanIter::setup(int W_, int H_, int xw_, int yw_, const QRectF& area, int xstep_, int ystep_)
+{
+    W = W_;
+    H = H_;
+    xw = halfWidthOf(xw_);
+    yw = halfWidthOf(yw_);
+    x0 = edgeOf(area.x());
+    x1 = edgeOf(area.x() + area.width());
+    y0 = edgeOf(area.y());
+    y1 = edgeOf(area.y() + area.height());
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    xstep = stepOf(xstep_, xw);
+    ystep = stepOf(ystep_, yw);
+    restart();
+}
+
+void ScanIter::restart()
+{
+    cx = x0 + xw;
+    cy = y0 + yw;
+}
+
+bool ScanIter::next(bool* newRow)
+{
+    *newRow = false;
+    cx += xstep;
+    if (cx < x1)
+        return true;
+    *newRow = true;
+    cx = x0 + xw;
+    cy += ystep;
+    return cy < y1;
+}
+
+void ScanIter::fillBlock(double* array, double v) const
+{
+    if (array == nullptr)
+        return;
+    const long long c0 = std::max<long long>(0, static_cast<long long>(cx) - xw);
+    const long long c1 = std::min<long long>(static_cast<long long>(W) - 1, static_cast<long long>(cx) + xw);
+    const long long r0 = std::max<long long>(0, static_cast<long long>(cy) - yw);
+    const long long r1 = std::min<long long>(static_cast<long long>(H) - 1, static_cast<long long>(cy) + yw);
+    if (c0 > c1)
+        return;
+    for (long long r = r0; r <= r1; ++r)
+        std::fill(array + r * W + c0, array + r * W + c1 + 1, v);
+}

@@ -1,0 +1,129 @@
+// The frame's display image, coloured through the main colour bar (GUI thread only).
+
+#include "core/TiffData.h"
+
+#include "core/Globals.h"
+#include "core/ImageBuffer.h"
+#include "core/SafeConvert.h"
+#include "widgets/ColorBar.h"
+
+#include <QImage>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Colours display rows of a frame whose stored samples are of type T. Integer samples whose value
+// span is small against the pixel count are coloured once per distinct value through a table; the
+// table holds exactly the bytes colorBytes gives for that value, so the picture is the same.
+template <typename T> void paintFrame(const TiffData& f, ColorBar& bar, int bpp, int bpl, bool integral)
+{
+    const int w = static_cast<int>(f.width);
+    const int rowCount = std::min<int>(f.rows.size(), static_cast<int>(f.height));
+    const double range = f.max - f.min;
+    auto colourOf = [&](double v, uchar* p) { return bar.colorBytes((v - f.min) / range, p); };
+    uchar zero[4] = { 0, 0, 0, 0 };
+    colourOf(0.0, zero);
+
+    std::vector<uchar> table;
+    long long lo = 0;
+    long long hi = -1;
+    if (integral) {
+        lo = truncClamp(f.min, 0, INT_MAX);
+        hi = truncClamp(f.max, 0, INT_MAX);
+        const long long span = hi - lo + 1;
+        if (span > 0 && span <= 65536 && span * 4 <= static_cast<long long>(w) * rowCount) {
+            table.resize(static_cast<size_t>(span * bpp));
+            for (long long v = lo; v <= hi; ++v)
+                colourOf(static_cast<double>(v), table.data() + (v - lo) * bpp);
+        } else {
+            hi = lo - 1;
+        }
+    }
+    auto put = [&](const uchar* src, uchar* p) {
+        if (bpp == 1) {
+            *p = *src;
+            return p + 1;
+        }
+        std::memcpy(p, src, static_cast<size_t>(bpp));
+        return p + bpp;
+    };
+
+    for (int r = 0; r < rowCount; ++r) {
+        uchar* p = f.displayBuffer + static_cast<long long>(r) * bpl;
+        const long long v = static_cast<long long>(r) - f.shiftY;
+        if (v < 0 || v >= rowCount) {
+            for (int c = 0; c < w; ++c)
+                p = put(zero, p);
+            continue;
+        }
+        const T* row = static_cast<const T*>(f.rows[static_cast<int>(v)]);
+        // Display columns [c0, c1) show stored columns c - shiftX; the others lie outside the frame.
+        const long long c0 = std::min<long long>(w, std::max<long long>(0, f.shiftX));
+        const long long c1 = std::max<long long>(c0, std::min<long long>(w, static_cast<long long>(w) + f.shiftX));
+        long long c = 0;
+        for (; c < c0; ++c)
+            p = put(zero, p);
+        for (; c < c1; ++c) {
+            const T s = row[c - f.shiftX];
+            if (integral && static_cast<long long>(s) >= lo && static_cast<long long>(s) <= hi)
+                p = put(table.data() + (static_cast<long long>(s) - lo) * bpp, p);
+            else
+                p = colourOf(static_cast<double>(s), p);
+        }
+        for (; c < w; ++c)
+            p = put(zero, p);
+    }
+}
+
+} // namespace
+
+void TiffData::makeImage()
+{
+    delete image;
+    image = nullptr;
+    delete[] displayBuffer;
+    displayBuffer = nullptr;
+    ColorBar* bar = mainColorBar;
+    if (bar == nullptr || !sizeAcceptable(width, height))
+        return;
+    // Bytes per pixel follow the bar's actual mode, so a heat-mode bar cannot overrun the buffer.
+    imageFormat = bar->colourMode;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    displayBuffer = newImageBuffer(imageFormat, w, h);
+    if (displayBuffer == nullptr)
+        return;
+    const int bpp = ::bytesPerPixel(imageFormat);
+    const int bpl = bytesPerLine(imageFormat, w);
+    switch (pixelType) {
+    case TiffU16:
+    case ImU16:
+        paintFrame<quint16>(*this, *bar, bpp, bpl, true);
+        break;
+    case ImU32:
+        paintFrame<quint32>(*this, *bar, bpp, bpl, true);
+        break;
+    case KvdaFloat:
+        paintFrame<float>(*this, *bar, bpp, bpl, false);
+        break;
+    default:
+        break;
+    }
+    image = newQImage(imageFormat, displayBuffer, w, h);
+    if (image == nullptr) {
+        delete[] displayBuffer;
+        displayBuffer = nullptr;
+    }
+}
+
+void TiffData::applyColorScale()
+{
+    if (colorBar == nullptr)
+        return;
+    colorBar->bottomValue = min;
+    colorBar->topValue = max;
+    colorBar->paintCBar();
+}

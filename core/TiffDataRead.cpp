@@ -1,0 +1,286 @@
+// The three frame readers behind TiffData::load. Each reads into a local row set and hands it to the
+// frame only when the whole image has been read, so a failed read leaves the frame as it was.
+
+#include "core/TiffData.h"
+
+#include "core/SafeConvert.h"
+#include "core/TextUtil.h"
+#include "core/Tokenizer.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+#include <tiffio.h>
+
+struct TiffData::Rows {
+    QVector<void*> list;
+    int type = NoSamples;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int scanlineSize = 0;
+    qint16 bytesPerPixel = 2;
+    double min = DBL_MAX;
+    double max = DBL_MIN;
+
+    Rows() = default;
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    ~Rows() { releaseRows(list, type); }
+
+    template <typename T> void account(const T* row, unsigned int n)
+    {
+        if (n == 0)
+            return;
+        const auto mm = std::minmax_element(row, row + n);
+        const double lo = *mm.first;
+        const double hi = *mm.second;
+        if (hi > max)
+            max = hi;
+        if (lo < min)
+            min = lo;
+    }
+
+    // Reads height rows of width little-endian samples, one read straight into each row.
+    template <typename T> bool readRaw(QFile& file)
+    {
+        const qint64 rowBytes = static_cast<qint64>(width) * static_cast<qint64>(sizeof(T));
+        list.reserve(static_cast<int>(height));
+        for (unsigned int y = 0; y < height; ++y) {
+            T* row = new (std::nothrow) T[width];
+            if (row == nullptr)
+                return false;
+            list.append(row);
+            if (file.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
+                return false;
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+            for (unsigned int i = 0; i < width; ++i)
+                row[i] = qFromLittleEndian(row[i]);
+#endif
+            account(row, width);
+        }
+        return true;
+    }
+};
+
+void TiffData::adopt(Rows& r, const QString& name)
+{
+    clear();
+    rows.swap(r.list);
+    pixelType = r.type;
+    r.type = NoSamples;
+    fileName = name;
+    width = r.width;
+    height = r.height;
+    min = r.min;
+    max = r.max;
+}
+
+bool TiffData::load(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Can not open (1)" << name;
+        return false;
+    }
+    const QByteArray head = file.read(15);
+    if (head.size() < 15) {
+        qDebug() << "Error on reading file (1)" << name;
+        return false;
+    }
+    if (head.startsWith("II") || head.startsWith("MM")) {
+        file.close();
+        return readTiff(name);
+    }
+    if (head.startsWith("IM"))
+        return readImg(file, name);
+    if (QByteArray(head.constData()).startsWith("#KVDA-CTImg")) {
+        file.close();
+        return readKvda(name);
+    }
+    return false;
+}
+
+bool TiffData::readTiff(const QString& name)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(name).constData(), "r");
+    if (tif == nullptr)
+        return false;
+    Rows r;
+    r.type = TiffU16;
+    uint32_t w = 0;
+    uint32_t h = 0;
+    uint16_t bits = 0;
+    uint16_t spp = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    const tmsize_t scanline = TIFFScanlineSize(tif);
+    // Only what reads correctly as one 16-bit sample per pixel, scanline by scanline.
+    if (bits != 16 || spp != 1 || TIFFIsTiled(tif) || !sizeAcceptable(w, h) || scanline < 2 * static_cast<tmsize_t>(w) || scanline > UINT_MAX) {
+        qDebug() << "Not a 16-bit greyscale strip TIFF" << name << w << h << bits << spp;
+        TIFFClose(tif);
+        return false;
+    }
+    r.width = w;
+    r.height = h;
+    r.scanlineSize = static_cast<unsigned int>(scanline);
+    r.list.reserve(static_cast<int>(h));
+    for (uint32_t row = 0; row < h; ++row) {
+        void* buf = _TIFFmalloc(scanline);
+        if (buf == nullptr) {
+            qDebug() << "Error on reading scanline" << name << row;
+            TIFFClose(tif);
+            return false;
+        }
+        r.list.append(buf);
+        if (TIFFReadScanline(tif, buf, row, 0) < 0) {
+            qDebug() << "Error on reading scanline" << name << row;
+            TIFFClose(tif);
+            return false;
+        }
+        r.account(static_cast<const quint16*>(buf), w);
+    }
+    TIFFClose(tif);
+    adopt(r, name);
+    scanlineSize = r.scanlineSize;
+    return true;
+}
+
+bool TiffData::readImg(QFile& file, const QString& name)
+{
+    constexpr qint64 headerSize = 64;
+    file.seek(0);
+    const QByteArray head = file.read(10);
+    if (head.size() < 10) {
+        qDebug() << "Error on reading (4)" << name;
+        return false;
+    }
+    const uchar* p = reinterpret_cast<const uchar*>(head.constData());
+    const quint16 commentLength = qFromLittleEndian<quint16>(p + 2);
+    Rows r;
+    r.width = qFromLittleEndian<quint16>(p + 4);
+    r.height = qFromLittleEndian<quint16>(p + 6);
+    file.seek(headerSize);
+    const QByteArray comment = file.read(commentLength);
+    bool isInt = false;
+    const int declared = valueOfKey(comment, "BytesPerPixel=", ',', "2").toInt(&isInt, 10);
+    r.bytesPerPixel = static_cast<qint16>(isInt ? std::clamp(declared, SHRT_MIN, SHRT_MAX) : 0);
+    const bool wide = (r.bytesPerPixel == 4);
+    const qint64 sampleBytes = wide ? 4 : 2;
+    if (!sizeAcceptable(r.width, r.height)) {
+        qDebug() << "Image size out of range" << name << r.width << r.height;
+        return false;
+    }
+    // The declared samples must be in the file before anything is allocated for them.
+    const qint64 dataStart = headerSize + commentLength;
+    const qint64 needed = static_cast<qint64>(r.width) * r.height * sampleBytes;
+    bool ok = file.size() - dataStart >= needed && file.seek(dataStart);
+    if (ok) {
+        r.type = wide ? ImU32 : ImU16;
+        ok = wide ? r.readRaw<quint32>(file) : r.readRaw<quint16>(file);
+    }
+    if (!ok) {
+        qDebug() << "invalid file size. expected (h,w) = " << r.height << r.width;
+        qDebug() << (wide ? "Error on reading (2)" : "Error on reading (3)") << name;
+        return false;
+    }
+    const qint16 bpp = r.bytesPerPixel;
+    adopt(r, name);
+    bytesPerPixel = bpp;
+    return true;
+}
+
+namespace {
+
+// A KVDA header number: refused (false) unless finite and inside the int range, then truncated.
+bool kvdaHeaderInt(const QString& text, int* out)
+{
+    const double v = text.toDouble();
+    if (!std::isfinite(v) || v <= static_cast<double>(INT_MIN) - 1.0 || v >= static_cast<double>(INT_MAX) + 1.0)
+        return false;
+    *out = truncClamp(v, INT_MIN, INT_MAX, 0);
+    return true;
+}
+
+// The first four items of a line; missing ones are empty.
+void kvdaItems(const QString& line, QString items[4])
+{
+    QString rest = line;
+    for (int i = 0; i < 4; ++i)
+        rest = nextItem(rest, items[i]);
+}
+
+} // namespace
+
+bool TiffData::readKvda(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can not open" << name << "[" << file.error() << "]";
+        return false;
+    }
+    QTextStream in(&file);
+    int x0 = 0;
+    int x1 = 0;
+    int y0 = 0;
+    int y1 = 0;
+    QString line;
+    bool haveDataLine = false;
+    while (!in.atEnd()) {
+        line = in.readLine();
+        QString items[4];
+        kvdaItems(line, items);
+        if (!items[0].startsWith('#')) {
+            haveDataLine = true;
+            break;
+        }
+        qDebug() << "ksv" << items[1] << items[2] << items[3];
+        const QString key = items[1].toUpper();
+        int* target = key == "RANGE_X0" ? &x0 : key == "RANGE_X1" ? &x1 : key == "RANGE_Y0" ? &y0 : key == "RANGE_Y1" ? &y1 : nullptr;
+        if (target != nullptr && !kvdaHeaderInt(items[3], target)) {
+            qDebug() << "Invalid header value" << name << items[1] << items[3];
+            return false;
+        }
+    }
+    const long long w = static_cast<long long>(x1) - x0;
+    const long long h = static_cast<long long>(y1) - y0;
+    qDebug() << "rrr" << x0 << x1 << y0 << y1 << w << h;
+    if (h < 1 || w < 1)
+        return false;
+    if (!sizeAcceptable(w, h)) {
+        qDebug() << "Image size out of range" << name << w << h;
+        return false;
+    }
+    Rows r;
+    r.type = KvdaFloat;
+    r.width = static_cast<unsigned int>(w);
+    r.height = static_cast<unsigned int>(h);
+    r.list.reserve(r.height);
+    for (unsigned int y = 0; y < r.height; ++y) {
+        float* row = new (std::nothrow) float[r.width];
+        if (row == nullptr)
+            return false;
+        r.list.append(row);
+        for (unsigned int x = 0; x < r.width; ++x) {
+            // The line that ended the header is the first data line; past the end lines are empty.
+            if (!haveDataLine)
+                line = in.atEnd() ? QString() : in.readLine();
+            haveDataLine = false;
+            QString items[4];
+            kvdaItems(line, items);
+            const double v = items[2].toDouble() * 500.0;
+            // Negative counts are noise; beyond float range the sample saturates.
+            row[x] = v < 0 ? 0.0f : static_cast<float>(std::min(v, static_cast<double>(FLT_MAX)));
+        }
+        r.account(row, r.width);
+    }
+    adopt(r, name);
+    return true;
+}
