@@ -1,6 +1,7 @@
 #include "core/AtomicData.h"
 
 #include "core/ElementInfo.h"
+#include "core/UnitFormat.h"
 
 #include <QDebug>
 #include <QFile>
