@@ -1,0 +1,80 @@
+#ifndef WIDGETS_KURVEX_H
+#define WIDGETS_KURVEX_H
+
+// The spectrum plot window: one XAFS spectrum with the calibration standard, further
+// spectra, the raw per-frame sums or their Fourier magnitudes, the selected frame's
+// energy and element edges. The owners write the public members directly and ask for
+// the repaint themselves (update()).
+
+#include "core/FFT.h"
+#include "core/Spectrum.h"
+#include "core/XafsSpectrum.h"
+#include "ui_Kurvex.h"
+#include "widgets/ChCoord.h"
+#include "widgets/DrawText.h"
+#include "widgets/KurvexScene.h"
+#include "widgets/MouseC.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPen>
+#include <QVector>
+
+class ElemCtrl;
+class QFileDialog;
+class QPainter;
+
+class Kurvex : public QFrame, public Ui_Kurvex {
+    Q_OBJECT
+public:
+    explicit Kurvex(QWidget* parent = nullptr);
+    ~Kurvex() override;
+
+    // Shows a copy of s (its points are shared, not copied); returns the half-level energy
+    // of the shown spectrum minus that of the standard, in eV.
+    double setSpectrum(const XafsSpectrum& s);
+    void setRawSpectrum(const Spectrum& s);
+
+    // What a paint of a w x h plot area draws; draw() paints exactly this. Sets coord
+    // (and fft in the Fourier view) as the paint does.
+    const PlotDisplayList& composeScene(int w, int h);
+
+    ChCoord coord;
+    DrawText textDrawer;
+    MouseC* mouse; // the plot area's recorder, not owned
+    Spectrum raw; // one point per frame: energy and the block's I1 window sum
+    XafsSpectrum mainSpectrum;
+    double xMin; // eV, visible range
+    double fullXMin; // eV, the range "S.R." returns to
+    double xMax;
+    double fullXMax;
+    bool autoX; // set: every new spectrum sets both ranges
+    XafsSpectrum reference; // the calibration standard
+    QList<XafsSpectrum*> others; // not owned; drawn while their use flag is set
+    QList<XafsSpectrum*> all; // mainSpectrum, reference, then what owners append; not read here
+    double markerE; // eV; drawn when positive
+    FFT fft;
+    QList<QPen> pens; // pen of others entry i while i < count
+    QFileDialog* saveDialog; // owned, no parent
+    QVector<ElemCtrl*>* edgeMarkers; // not owned; null: no edge markers
+
+signals:
+    void updated();
+
+private slots:
+    void draw(QPainter* p);
+    void onMouseMoved();
+    void onWheelMoved();
+    void resetXScale();
+
+public slots:
+    void update();
+    void saveData(QString fname);
+    void setNormalize(bool f);
+    void setEnergyCorrection(bool f);
+
+private:
+    KurvexScene scene;
+};
+
+#endif
