@@ -44,4 +44,20 @@ inline bool toScreenPixel(double x0, double y0, double x1, double y1, QLine& l)
     return true;
 }
 
+// A range of zero width (a one-point or flat profile, a view window one line thin) would
+// make the linear maps divide by zero. For drawing only, widen it about its value so the
+// data lands mid-range; the stored range is left alone.
+inline void drawableRange(double& lo, double& hi)
+{
+    if (lo != hi)
+        return;
+    const double half = std::fmax(0.5, std::fabs(lo) * 1e-9);
+    lo -= half;
+    hi += half;
+}
+
+// A widget position as a fraction of the widget's extent; a widget not laid out yet
+// (extent 0) puts every position at its origin instead of dividing by zero.
+inline double widgetFraction(int v, int extent) { return extent > 0 ? static_cast<double>(v) / extent : 0.0; }
+
 #endif
