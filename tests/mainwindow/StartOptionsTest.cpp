@@ -1,9 +1,9 @@
 // Start-up options: which configuration file is read, the data directory, the translation
 // and the batch settings, for command lines and configuration files together.
+#include "mainwindow/StartOptions.h"
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 #include "core/Params.h"
-#include "mainwindow/StartOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,38 +60,36 @@ private slots:
         QTest::addColumn<bool>("runAtStart");
 
         const QString def = QStringLiteral("DEFAULT");
-        QTest::newRow("nothing given: config.cfg absent, defaults kept")
-            << QStringList() << FileMap() << "config.cfg" << def << false << "" << false;
-        QTest::newRow("config.cfg read when present")
-            << QStringList() << FileMap { { "config.cfg", "DataRoot /data/a\n" } } << "config.cfg" << "/data/a" << false << "" << false;
+        QTest::newRow("nothing given: config.cfg absent, defaults kept") << QStringList() << FileMap() << "config.cfg" << def << false << "" << false;
+        QTest::newRow("config.cfg read when present") << QStringList() << FileMap { { "config.cfg", "DataRoot /data/a\n" } } << "config.cfg"
+                                                      << "/data/a" << false << "" << false;
         QTest::newRow("-config wins over -c; only the second file is read")
-            << QStringList { "-c", "one.cfg", "-config", "two.cfg" }
-            << FileMap { { "one.cfg", "DataRoot /one\n-e\n" }, { "two.cfg", "DataRoot /two\n" } } << "two.cfg" << "/two" << false << "" << false;
+            << QStringList { "-c", "one.cfg", "-config", "two.cfg" } << FileMap { { "one.cfg", "DataRoot /one\n-e\n" }, { "two.cfg", "DataRoot /two\n" } }
+            << "two.cfg"
+            << "/two" << false << "" << false;
         QTest::newRow("-c directly followed by -e: empty name, translation off")
             << QStringList { "-c", "-e" } << FileMap { { "config.cfg", "DataRoot /not/read\n" } } << "" << def << true << "" << false;
-        QTest::newRow("-d wins over the file's DataRoot")
-            << QStringList { "-d", "/cmd" } << FileMap { { "config.cfg", "DataRoot /file\n" } } << "config.cfg" << "/cmd" << false << "" << false;
+        QTest::newRow("-d wins over the file's DataRoot") << QStringList { "-d", "/cmd" } << FileMap { { "config.cfg", "DataRoot /file\n" } } << "config.cfg"
+                                                          << "/cmd" << false << "" << false;
         QTest::newRow("the first of two DataRoot lines wins")
-            << QStringList() << FileMap { { "config.cfg", "DataRoot /first\nDataRoot /second\n" } } << "config.cfg" << "/first" << false << ""
-            << false;
+            << QStringList() << FileMap { { "config.cfg", "DataRoot /first\nDataRoot /second\n" } } << "config.cfg"
+            << "/first" << false << "" << false;
         QTest::newRow("quoted DataRoot with blanks, comment cut")
             << QStringList() << FileMap { { "config.cfg", "# data\nDataRoot \"/my data/run 1\" # beam time\n" } } << "config.cfg"
             << "/my data/run 1" << false << "" << false;
         QTest::newRow("file lines act like options: -e, -x, -b, -d")
-            << QStringList() << FileMap { { "config.cfg", "-e\n-x\n-b script.bat\n-d /from/file\n" } } << "config.cfg" << "/from/file" << true
-            << "script.bat" << true;
+            << QStringList() << FileMap { { "config.cfg", "-e\n-x\n-b script.bat\n-d /from/file\n" } } << "config.cfg"
+            << "/from/file" << true << "script.bat" << true;
         QTest::newRow("-c and -config inside the file have no effect")
-            << QStringList() << FileMap { { "config.cfg", "-c other.cfg\n-config other.cfg\n" }, { "other.cfg", "DataRoot /other\n" } }
-            << "config.cfg" << def << false << "" << false;
+            << QStringList() << FileMap { { "config.cfg", "-c other.cfg\n-config other.cfg\n" }, { "other.cfg", "DataRoot /other\n" } } << "config.cfg" << def
+            << false << "" << false;
         QTest::newRow("command line wins over a file line of the same key")
-            << QStringList { "-b", "cmd.bat" } << FileMap { { "config.cfg", "-b file.bat\n" } } << "config.cfg" << def << false << "cmd.bat"
-            << false;
+            << QStringList { "-b", "cmd.bat" } << FileMap { { "config.cfg", "-b file.bat\n" } } << "config.cfg" << def << false << "cmd.bat" << false;
         QTest::newRow("-b without a value loads no file; -x alone runs")
             << QStringList { "-b", "-x" } << FileMap() << "config.cfg" << def << false << "" << true;
         QTest::newRow("no -b: no batch file at all") << QStringList { "-x" } << FileMap() << "config.cfg" << def << false << "" << true;
         QTest::newRow("keys are case-sensitive: -E, -D and dataroot do nothing")
-            << QStringList { "-E", "-D", "/upper" } << FileMap { { "config.cfg", "dataroot /lower\n" } } << "config.cfg" << def << false << ""
-            << false;
+            << QStringList { "-E", "-D", "/upper" } << FileMap { { "config.cfg", "dataroot /lower\n" } } << "config.cfg" << def << false << "" << false;
         QTest::newRow("unknown keys and stray words are accepted silently")
             << QStringList { "stray", "-zzz", "1", "-e" } << FileMap() << "config.cfg" << def << true << "" << false;
     }
