@@ -127,6 +127,14 @@ private:
     const QVector<TiffData*>& activeFrames() const;
     TiffData* currentActiveFrame() const;
     Analyzed2DRes* currentResultMap() const;
+    // The window sums of one block: I1 per I1 frame, and the I0 sum at each I1 frame's energy.
+    struct BlockSums {
+        QVector<double> i1;
+        QVector<double> i0;
+    };
+    BlockSums blockSums(int x, int y, int xw, int yw, bool withI0) const;
+    Spectrum spectrumOf(const BlockSums& sums) const;
+    Spectrum rawSpectrumOf(const BlockSums& sums) const;
     const TiffData* profileFrame(bool isI1) const;
     double profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const;
     int halfWidthX() const;

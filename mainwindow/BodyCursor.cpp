@@ -2,6 +2,7 @@
 #include "mainwindow/Body.h"
 
 #include "core/Globals.h"
+#include "core/Interpolate.h"
 #include "core/SafeConvert.h"
 #include "core/TextUtil.h"
 #include "core/TiffData.h"
@@ -50,29 +51,83 @@ int Body::halfWidthX() const { return std::abs(HWidth->text().toInt()); }
 
 int Body::halfWidthY() const { return std::abs(VWidth->text().toInt()); }
 
-Spectrum Body::xafsSpectrumAt(int x, int y, int xw, int yw) const
+Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
+{
+    BlockSums sums;
+    if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
+        return sums;
+    sums.i1.reserve(i1Frames.count());
+    for (const TiffData* frame : i1Frames)
+        sums.i1.append(frame->windowSum(x, y, xw, yw));
+    if (!withI0)
+        return sums;
+
+    // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
+    // frame's window summed at most once per block instead of twice per I1 frame.
+    const int n = i0Frames.count();
+    QVector<double> i0Sum(n);
+    QVector<bool> done(n, false);
+    auto sumOf = [&](int k) {
+        if (!done[k]) {
+            i0Sum[k] = i0Frames[k]->windowSum(x, y, xw, yw);
+            done[k] = true;
+        }
+        return i0Sum[k];
+    };
+    sums.i0.reserve(i1Frames.count());
+    for (const TiffData* frame : i1Frames) {
+        const double e = frame->energy;
+        if (n == 0) {
+            sums.i0.append(1.0);
+            continue;
+        }
+        if (n == 1) {
+            sums.i0.append(sumOf(0));
+            continue;
+        }
+        int lo = 0;
+        int hi = 1;
+        if (e >= i0Frames[n - 1]->energy) {
+            lo = n - 2;
+            hi = n - 1;
+        } else if (e >= i0Frames[0]->energy) {
+            hi = n - 1;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                if (e >= i0Frames[mid]->energy)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+        }
+        sums.i0.append(interpolate(e, i0Frames[lo]->energy, sumOf(lo), i0Frames[hi]->energy, sumOf(hi)));
+    }
+    return sums;
+}
+
+Spectrum Body::spectrumOf(const BlockSums& sums) const
 {
     Spectrum s;
-    if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
-        return s;
     const bool fluo = FluoType->isChecked();
-    for (const TiffData* frame : i1Frames) {
-        const double i1 = frame->windowSum(x, y, xw, yw);
-        const double i0 = interpolateWindowSum(i0Frames, frame->energy, x, y, xw, yw);
-        s.append(frame->energy, fluo ? i1 / i0 : muT(i0, i1));
+    for (int k = 0; k < sums.i1.count(); k++) {
+        const double i1 = sums.i1[k];
+        const double i0 = sums.i0[k];
+        s.append(i1Frames[k]->energy, fluo ? i1 / i0 : muT(i0, i1));
     }
     return s;
 }
 
-Spectrum Body::rawSpectrumAt(int x, int y, int xw, int yw) const
+Spectrum Body::rawSpectrumOf(const BlockSums& sums) const
 {
     Spectrum s;
-    if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
-        return s;
-    for (const TiffData* frame : i1Frames)
-        s.append(frame->energy, frame->windowSum(x, y, xw, yw));
+    for (int k = 0; k < sums.i1.count(); k++)
+        s.append(i1Frames[k]->energy, sums.i1[k]);
     return s;
 }
+
+Spectrum Body::xafsSpectrumAt(int x, int y, int xw, int yw) const { return spectrumOf(blockSums(x, y, xw, yw, true)); }
+
+Spectrum Body::rawSpectrumAt(int x, int y, int xw, int yw) const { return rawSpectrumOf(blockSums(x, y, xw, yw, false)); }
 
 const TiffData* Body::profileFrame(bool isI1) const
 {
@@ -159,13 +214,15 @@ void Body::showXafsSpectrum()
     const bool victoreen = false; // the calibration panel's background choice; straight lines until it exists
     const int xw = halfWidthX();
     const int yw = halfWidthY();
-    const XafsSpectrum xs(xafsSpectrumAt(cursorX, cursorY, xw, yw), victoreen, d);
+    // The I1 sums are taken once and serve the spectrum and the raw spectrum alike.
+    const BlockSums sums = blockSums(cursorX, cursorY, xw, yw, true);
+    const XafsSpectrum xs(spectrumOf(sums), victoreen, d);
     const double h = spectrumPlot->setSpectrum(xs);
 
     Position->setText(QString::asprintf("(% 4d, % 4d)", cursorX, cursorY));
     EShiftOnTbl->setText(QString::asprintf("%5.2f", d));
     EShiftFromStd->setText(QString::asprintf("%5.2f", h));
-    spectrumPlot->setRawSpectrum(rawSpectrumAt(cursorX, cursorY, xw, yw));
+    spectrumPlot->setRawSpectrum(rawSpectrumOf(sums));
 }
 
 void Body::draw(QPainter* p)
