@@ -1,7 +1,28 @@
-#include <cstdio>
+#include "core/Globals.h"
+#include "core/Params.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/StartOptions.h"
 
-int main(int, char**)
+#include <QApplication>
+#include <QTranslator>
+
+int main(int argc, char** argv)
 {
-    std::puts("Orvane: the main window is not built yet; this build holds the data model, numerics and their tests.");
-    return 0;
+    initGlobals();
+    params.parseArgs(argc, argv);
+
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication app(argc, argv);
+    QTranslator translator;
+
+    const StartOptions options = readStartOptions(params);
+    installTranslation(app, translator, options.noTranslation);
+
+    Body body(nullptr);
+    QObject::connect(&body, &Body::finishing, &app, &QApplication::closeAllWindows);
+    body.show();
+    // The batch file ("-b") and the run at start ("-x") are kept in options; they take effect
+    // once the batch window exists.
+
+    return app.exec();
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Orvane in Release and starts it, passing the arguments on.
+# Builds Orvane in Release and starts its main window, passing the arguments on (see README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -1,0 +1,140 @@
+// Everything one cursor move computes in the main window (the spectrum with its background fit,
+// the raw spectrum, both profiles and the value read-out; painting excluded), against reading
+// the block's samples of both stacks once. Run headless (QT_QPA_PLATFORM=offscreen).
+//
+// 2048 x 2048 frames: 300 + 300 full frames would take 5 GB, so each frame owns its own samples
+// in a band of rows around the cursor (which is all the spectrum reads) and shares one row
+// elsewhere; the column profile then reads that shared row. The 512 x 512 case owns every row.
+
+#include "core/Globals.h"
+#include "core/TiffData.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int bandHalf = 48;
+
+struct Stacks {
+    QVector<quint16*> shared; // released here, not by the frames
+
+    TiffData* frame(int side, int cy, double energy, std::mt19937& gen)
+    {
+        std::uniform_int_distribution<int> dist(1000, 60000);
+        auto* f = new TiffData;
+        f->width = side;
+        f->height = side;
+        f->pixelType = TiffData::ImU16;
+        f->min = 0;
+        f->max = 65535;
+        f->energy = energy;
+        const bool banded = side > 1024;
+        if (banded && shared.isEmpty())
+            shared << new quint16[side]();
+        for (int y = 0; y < side; ++y) {
+            if (banded && std::abs(y - cy) > bandHalf) {
+                f->rows.append(shared.first());
+                continue;
+            }
+            auto* row = new quint16[side];
+            for (int x = 0; x < side; ++x)
+                row[x] = quint16(dist(gen));
+            f->rows.append(row);
+        }
+        return f;
+    }
+
+    void release(QVector<TiffData*>& frames)
+    {
+        for (TiffData* f : frames)
+            for (void*& row : f->rows)
+                if (shared.contains(static_cast<quint16*>(row)))
+                    row = nullptr;
+        deleteTiffDataList(frames);
+    }
+    ~Stacks() { qDeleteAll(shared.begin(), shared.end()); }
+};
+
+void fill(Body& body, Stacks& stacks, int side, int count, int cy)
+{
+    std::mt19937 gen(7);
+    for (int i = 0; i < count; i++) {
+        body.i1Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen);
+        body.i0Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen);
+    }
+    body.imgWidth = side;
+    body.imgHeight = side;
+    body.SelectI1Files->Selected->addItem(QStringLiteral("frame")); // a current frame for the profiles
+}
+
+// One move: as the image display drives it, without painting (no event loop runs here).
+void BM_CursorMove(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    Body body;
+    body.HWidth->setText(QStringLiteral("10"));
+    body.VWidth->setText(QStringLiteral("10"));
+    Stacks stacks;
+    const int cy = side / 2;
+    fill(body, stacks, side, count, cy);
+    int k = 0;
+    for (auto _ : state) {
+        const double x = side / 2 + (k++ % 16) - 8;
+        const double y = cy + (k % 9) - 4;
+        body.showXafsSpectrum(x, y);
+        body.dispA->setRealMousePos(x, y); // the profiles and the read-out
+        benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * count * 21 * 21);
+    stacks.release(body.i1Frames);
+    stacks.release(body.i0Frames);
+}
+
+// The floor: every sample of the 21 x 21 block of every I1 and I0 frame read once.
+void BM_ReadBlockOnce(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    Body body;
+    Stacks stacks;
+    const int cy = side / 2;
+    fill(body, stacks, side, count, cy);
+    int k = 0;
+    for (auto _ : state) {
+        const int x = side / 2 + (k++ % 16) - 8;
+        const int y = cy + (k % 9) - 4;
+        double total = 0;
+        for (const QVector<TiffData*>* stack : { &body.i1Frames, &body.i0Frames })
+            for (const TiffData* f : *stack)
+                for (int j = y - 10; j <= y + 10; j++) {
+                    const quint16* row = static_cast<const quint16*>(f->rows[j]);
+                    for (int i = x - 10; i <= x + 10; i++)
+                        total += row[i];
+                }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * count * 21 * 21);
+    stacks.release(body.i1Frames);
+    stacks.release(body.i0Frames);
+}
+
+} // namespace
+
+BENCHMARK(BM_CursorMove)->Args({ 512, 300 })->Args({ 2048, 300 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlockOnce)->Args({ 512, 300 })->Args({ 2048, 300 })->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    initGlobals();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

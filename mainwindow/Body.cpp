@@ -1,0 +1,144 @@
+#include "mainwindow/Body.h"
+
+#include "batch/CmdLine.h"
+#include "core/AtomicData.h"
+#include "core/Globals.h"
+#include "core/LoadTiff.h"
+#include "core/TiffData.h"
+#include "mainwindow/EOFSetup.h"
+#include "mainwindow/SaveDataCfg.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QThread>
+
+Body::Body(QWidget* parent)
+    : QMainWindow(parent)
+    , eShiftMap(QStringLiteral("a2d esm"))
+{
+    loadVictoreenTable();
+
+    // Value types that travel through queued signals, registered under their own names.
+    XafsSpectrum::registerMetaTypes();
+    qRegisterMetaType<CmdLine>("CmdLine");
+
+    setupUi(this);
+    retranslateUi(this);
+    ToolBox->setCurrentIndex(0);
+
+    mainColorBar = CBar;
+    CBarAll->setText(tr("Set All"));
+
+    connect(CBar, &ColorBar::cBarUpdating, this, &Body::cBarUpdating);
+    connect(CBarAll, &QPushButton::clicked, this, &Body::cBarUpdated);
+
+    viewModeGroup.addButton(ShowData, 0);
+    viewModeGroup.addButton(ShowI0, 1);
+    viewModeGroup.addButton(ShowShiftMap, 2);
+    viewModeGroup.addButton(ShowResAnalysis, 3);
+
+    imgWidth = imgHeight = -1;
+    HCross->vertical = 0;
+    VCross->vertical = 1;
+
+    setupLoaders();
+    setupViewConnections();
+    setupKurvex();
+    setupSaveDialogs();
+
+    connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
+}
+
+void Body::setupLoaders()
+{
+    SelectI1Files->Select->setText(tr("I1 Data"));
+    SelectI1Files->eofSetup->setWindowTitle(tr("I1 Data"));
+    SelectI0Files->Select->setText(tr("I0 Data"));
+    SelectI0Files->eofSetup->setWindowTitle(tr("I0 Data"));
+
+    // Each loader is moved into its thread before the thread starts or receives anything.
+    i1LoaderThread = new QThread;
+    i1Loader = new LoadTiff;
+    i1Loader->moveToThread(i1LoaderThread);
+    connect(this, &Body::loadI1Files, i1Loader, &LoadTiff::loadTiffs);
+    connect(i1Loader, &LoadTiff::loaded, this, &Body::loadedI1);
+    connect(i1Loader, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files);
+    i1LoaderThread->start();
+
+    i0LoaderThread = new QThread;
+    i0Loader = new LoadTiff;
+    i0Loader->moveToThread(i0LoaderThread);
+    connect(this, &Body::loadI0Files, i0Loader, &LoadTiff::loadTiffs);
+    connect(i0Loader, &LoadTiff::loaded, this, &Body::loadedI0);
+    connect(i0Loader, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI0Files);
+    i0LoaderThread->start();
+
+    connect(SelectI1Files, &SelectDataFiles::filesSelected, this, &Body::readI1Files);
+    connect(SelectI0Files, &SelectDataFiles::filesSelected, this, &Body::readI0Files);
+    connect(SelectI1Files, &SelectDataFiles::clear, this, &Body::clearI1Files);
+    connect(SelectI0Files, &SelectDataFiles::clear, this, &Body::clearI0Files);
+    connect(SelectI1Files, &SelectDataFiles::currentIndexChanged, this, &Body::showData);
+}
+
+void Body::setupViewConnections()
+{
+    connect(ShowData, &QRadioButton::toggled, this, &Body::selectedDataI0);
+    connect(Prev, &QToolButton::clicked, this, &Body::prev);
+    connect(Next, &QToolButton::clicked, this, &Body::next);
+    connect(SeekBar, &QSlider::sliderMoved, this, &Body::sliderMoved);
+    connect(ZoomIn, &QPushButton::clicked, dispA, &ImgDispA::setViewWAsSelectedArea);
+    connect(ResetScale, &QPushButton::clicked, dispA, &ImgDispA::resetImageViewWindow);
+    connect(dispA, &ImgDispA::mouseMoved, this, QOverload<double, double>::of(&Body::showXafsSpectrum));
+    connect(dispA, &ImgDispA::drawImage2, this, &Body::draw);
+    connect(dispA, &ImgDispA::mouseMoved0, this, &Body::onMouseMovedInDispA);
+}
+
+void Body::setupKurvex()
+{
+    spectrumPlot = new Kurvex(nullptr);
+    spectrumPlot->setWindowTitle(tr("Spectrum at the position"));
+    spectrumPlot->show();
+    ownedWindows.append(spectrumPlot);
+    connect(ShowKurvex, &QPushButton::clicked, spectrumPlot, &QWidget::show);
+}
+
+void Body::setupSaveDialogs()
+{
+    saveDataCfg = new SaveDataCfg(nullptr);
+    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
+}
+
+void Body::closeEvent(QCloseEvent* event)
+{
+    emit finishing();
+    event->accept();
+}
+
+Body::~Body()
+{
+    // A load in progress finishes its list before its thread leaves; only then may the loaders go.
+    for (QThread* thread : { i1LoaderThread, i0LoaderThread }) {
+        thread->quit();
+        thread->wait();
+    }
+    // Frames the loaders handed over after the window stopped listening are still queued to it.
+    shuttingDown = true;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+
+    delete i1Loader;
+    delete i0Loader;
+    deleteTiffDataList(i1Frames);
+    deleteTiffDataList(i0Frames);
+    dispA->tiffData = nullptr;
+    dispA->image = nullptr;
+    dispA->overlayer = nullptr;
+    qDeleteAll(ownedWindows);
+    delete saveDataCfg;
+    delete i1LoaderThread;
+    delete i0LoaderThread;
+    if (mainColorBar == CBar)
+        mainColorBar = nullptr;
+}

@@ -1,0 +1,148 @@
+#ifndef ORVANE_BODY_H
+#define ORVANE_BODY_H
+
+#include "ui_Body.h"
+
+#include "core/Analyzed2DRes.h"
+#include "core/Spectrum.h"
+#include "core/XafsSpectrum.h"
+
+#include <QButtonGroup>
+#include <QMainWindow>
+#include <QPainter>
+#include <QQueue>
+#include <QStringList>
+#include <QVector>
+
+class Kurvex;
+class LoadTiff;
+class QCloseEvent;
+class QThread;
+class SaveDataCfg;
+class TiffData;
+
+// The main window: builds every other window and the loader threads, holds the two frame stacks
+// and shows the spectrum of the block under the cursor. Its source is split by concern:
+// Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
+// BodyCursor.cpp (the spectrum, profiles and overlay at the cursor).
+class Body : public QMainWindow, public Ui::Body {
+    Q_OBJECT
+
+public:
+    explicit Body(QWidget* parent = nullptr);
+    ~Body() override;
+
+    Spectrum xafsSpectrumAt(int x, int y, int xw, int yw) const;
+    Spectrum rawSpectrumAt(int x, int y, int xw, int yw) const;
+    Spectrum hCrossSection(int y, int dx, int dy, bool isI1) const;
+    Spectrum vCrossSection(int x, int dx, int dy, bool isI1) const;
+
+    // Loader threads and their workers; the threads run from construction until the destructor.
+    QThread* i1LoaderThread = nullptr;
+    QThread* i0LoaderThread = nullptr;
+    LoadTiff* i1Loader = nullptr;
+    LoadTiff* i0Loader = nullptr;
+
+    // Owned frames, in the order they arrived.
+    QVector<TiffData*> i1Frames;
+    QVector<TiffData*> i0Frames;
+    // One entry per request not yet finished by its loader; true when a batch line made it.
+    QQueue<bool> i1LoadRequests;
+    QQueue<bool> i0LoadRequests;
+
+    Kurvex* spectrumPlot = nullptr;
+    QVector<QWidget*> ownedWindows; // owned; deleted by the destructor
+    QButtonGroup viewModeGroup;
+
+    Analyzed2DRes eShiftMap;
+    XafsSpectrum stdSpectrum;
+
+    int imgWidth = -1;
+    int imgHeight = -1;
+    int cursorX = -1;
+    int cursorY = -1;
+    // Nothing has been pointed at yet: no block is drawn and no spectrum taken before the first move.
+    bool cursorValid = false;
+
+    bool busy2D = false;
+
+    SaveDataCfg* saveDataCfg = nullptr;
+
+    // Set while the batch executor runs a line, so that a load it requests is marked as its own.
+    bool inBatchLine = false;
+
+signals:
+    void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
+    void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
+    void finishing();
+    void finishBatchExec();
+
+public slots:
+    void clearI1Files();
+    void clearI0Files();
+    void readI1Files(QStringList files, bool newFile);
+    void readI0Files(QStringList files, bool newFile);
+    void loadedI1(TiffData* frame, int fNo);
+    void loadedI0(TiffData* frame, int fNo);
+    void finishedLoadI1Files();
+    void finishedLoadI0Files();
+
+    void selectedDataI0(bool f);
+    void showData(int no);
+    void seekImage(int imgNo);
+    void prev();
+    void next();
+    void sliderMoved(int idx);
+    void cBarUpdating();
+    void cBarUpdated();
+
+    void showShiftMap(bool f);
+    void showResAnalysis(bool f);
+    void selectedNewRef();
+    void showProcImg(bool f);
+    void deglitch();
+    void showAnalyzedVals();
+
+    void draw(QPainter* p);
+    void showXafsSpectrum(double x, double y);
+    void showXafsSpectrum();
+    void onMouseMovedInDispA();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupLoaders();
+    void setupViewConnections();
+    void setupKurvex();
+    void setupSaveDialogs();
+    void refreshAfterI1Frame();
+    // Takes in a frame from a loader; true when the display is to follow it now.
+    bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);
+    // In the two map modes: rebuilds the shown map's image and returns true.
+    bool regenerateShownMap();
+
+    bool showingI1() const;
+    SelectDataFiles* activePanel() const;
+    const QVector<TiffData*>& activeFrames() const;
+    TiffData* currentActiveFrame() const;
+    Analyzed2DRes* currentResultMap() const;
+    // The window sums of one block: I1 per I1 frame, and the I0 sum at each I1 frame's energy.
+    struct BlockSums {
+        QVector<double> i1;
+        QVector<double> i0;
+    };
+    BlockSums blockSums(int x, int y, int xw, int yw, bool withI0) const;
+    Spectrum spectrumOf(const BlockSums& sums) const;
+    Spectrum rawSpectrumOf(const BlockSums& sums) const;
+    const TiffData* profileFrame(bool isI1) const;
+    double profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const;
+    int halfWidthX() const;
+    int halfWidthY() const;
+
+    // Set by the destructor once the loaders have stopped: frames still queued to this window
+    // are freed instead of taken in.
+    bool shuttingDown = false;
+};
+
+#endif

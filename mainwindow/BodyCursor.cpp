@@ -1,0 +1,252 @@
+// The spectrum, profiles, value read-out and overlay at the cursor.
+#include "mainwindow/Body.h"
+
+#include "core/Globals.h"
+#include "core/Interpolate.h"
+#include "core/SafeConvert.h"
+#include "core/TextUtil.h"
+#include "core/TiffData.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+#include "widgets/ScreenCoord.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// mu t, or 1 where the logarithm has no meaning.
+double muT(double i0, double i1) { return (i1 * i0 > 0) ? std::log(i0 / i1) : 1.0; }
+
+// An image position as a pixel index, truncated toward zero; NaN lands outside every image.
+int toPixel(double v) { return truncClamp(v, -1000000000, 1000000000, -1); }
+
+// The rectangle of image pixels x, y, w, h on the screen; false when a corner cannot be drawn.
+bool screenRect(const ChCoord& c, double x, double y, double w, double h, QRect& r)
+{
+    int left, top, width, height;
+    if (!toScreenPixel(c.realToScreenX(x), left) || !toScreenPixel(c.realToScreenY(y), top) || !toScreenPixel(c.realToScreenDX(w), width)
+        || !toScreenPixel(c.realToScreenDY(h), height))
+        return false;
+    r = QRect(left, top, width, height);
+    return true;
+}
+
+bool screenLine(const ChCoord& c, double x1, double y1, double x2, double y2, QLine& l)
+{
+    QPoint a, b;
+    if (!toScreenPixel(c.realToScreenX(x1), c.realToScreenY(y1), a) || !toScreenPixel(c.realToScreenX(x2), c.realToScreenY(y2), b))
+        return false;
+    l = QLine(a, b);
+    return true;
+}
+
+} // namespace
+
+// Half widths are used as their magnitude everywhere.
+int Body::halfWidthX() const { return std::abs(HWidth->text().toInt()); }
+
+int Body::halfWidthY() const { return std::abs(VWidth->text().toInt()); }
+
+Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
+{
+    BlockSums sums;
+    if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
+        return sums;
+    sums.i1.reserve(i1Frames.count());
+    for (const TiffData* frame : i1Frames)
+        sums.i1.append(frame->windowSum(x, y, xw, yw));
+    if (!withI0)
+        return sums;
+
+    // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
+    // frame's window summed at most once per block instead of twice per I1 frame.
+    const int n = i0Frames.count();
+    QVector<double> i0Sum(n);
+    QVector<bool> done(n, false);
+    auto sumOf = [&](int k) {
+        if (!done[k]) {
+            i0Sum[k] = i0Frames[k]->windowSum(x, y, xw, yw);
+            done[k] = true;
+        }
+        return i0Sum[k];
+    };
+    sums.i0.reserve(i1Frames.count());
+    for (const TiffData* frame : i1Frames) {
+        const double e = frame->energy;
+        if (n == 0) {
+            sums.i0.append(1.0);
+            continue;
+        }
+        if (n == 1) {
+            sums.i0.append(sumOf(0));
+            continue;
+        }
+        int lo = 0;
+        int hi = 1;
+        if (e >= i0Frames[n - 1]->energy) {
+            lo = n - 2;
+            hi = n - 1;
+        } else if (e >= i0Frames[0]->energy) {
+            hi = n - 1;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                if (e >= i0Frames[mid]->energy)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+        }
+        sums.i0.append(interpolate(e, i0Frames[lo]->energy, sumOf(lo), i0Frames[hi]->energy, sumOf(hi)));
+    }
+    return sums;
+}
+
+Spectrum Body::spectrumOf(const BlockSums& sums) const
+{
+    Spectrum s;
+    const bool fluo = FluoType->isChecked();
+    for (int k = 0; k < sums.i1.count(); k++) {
+        const double i1 = sums.i1[k];
+        const double i0 = sums.i0[k];
+        s.append(i1Frames[k]->energy, fluo ? i1 / i0 : muT(i0, i1));
+    }
+    return s;
+}
+
+Spectrum Body::rawSpectrumOf(const BlockSums& sums) const
+{
+    Spectrum s;
+    for (int k = 0; k < sums.i1.count(); k++)
+        s.append(i1Frames[k]->energy, sums.i1[k]);
+    return s;
+}
+
+Spectrum Body::xafsSpectrumAt(int x, int y, int xw, int yw) const { return spectrumOf(blockSums(x, y, xw, yw, true)); }
+
+Spectrum Body::rawSpectrumAt(int x, int y, int xw, int yw) const { return rawSpectrumOf(blockSums(x, y, xw, yw, false)); }
+
+const TiffData* Body::profileFrame(bool isI1) const
+{
+    const QVector<TiffData*>& frames = isI1 ? i1Frames : i0Frames;
+    const int i = activePanel()->Selected->currentIndex();
+    return (i >= 0 && i < frames.count()) ? frames[i] : nullptr;
+}
+
+// An I1 profile is mu t whatever FluoType says; an I0 profile is the plain window sum.
+double Body::profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const
+{
+    const double v = frame->windowSum(x, y, dx, dy);
+    return isI1 ? muT(interpolateWindowSum(i0Frames, frame->energy, x, y, dx, dy), v) : v;
+}
+
+Spectrum Body::hCrossSection(int y, int dx, int dy, bool isI1) const
+{
+    Spectrum s;
+    const TiffData* frame = profileFrame(isI1);
+    if (!frame || y < 0 || y >= imgHeight)
+        return s;
+    for (int x = 0; x < imgWidth; x++)
+        s.append(x, profileValue(frame, x, y, dx, dy, isI1));
+    return s;
+}
+
+Spectrum Body::vCrossSection(int x, int dx, int dy, bool isI1) const
+{
+    Spectrum s;
+    const TiffData* frame = profileFrame(isI1);
+    if (!frame || x < 0 || x >= imgWidth)
+        return s;
+    for (int y = 0; y < imgHeight; y++)
+        s.append(y, profileValue(frame, x, y, dx, dy, isI1));
+    return s;
+}
+
+void Body::onMouseMovedInDispA()
+{
+    // A position set from code keeps its exact image coordinates; a screen pixel may span several.
+    const ChCoord& c = dispA->coord;
+    const int x = toPixel(dispA->realMousePosValid ? dispA->realMousePos.x() : c.screenToRealX(dispA->mouse.pos.x()));
+    const int y = toPixel(dispA->realMousePosValid ? dispA->realMousePos.y() : c.screenToRealY(dispA->mouse.pos.y()));
+    const bool isI1 = showingI1();
+
+    HCross->profile = hCrossSection(y, 1, halfWidthY(), isI1);
+    HCross->position = x;
+    HCross->update();
+    // The column profile sums xw rows: kept as the window has always drawn it.
+    VCross->profile = vCrossSection(x, 1, halfWidthX(), isI1);
+    VCross->position = y;
+    VCross->update();
+
+    double v = 0;
+    if (!ShowResAnalysis->isChecked()) {
+        const TiffData* frame = currentActiveFrame();
+        if (!frame)
+            return;
+        v = frame->sampleAt(x, y);
+    } else {
+        const Analyzed2DRes* m = currentResultMap();
+        if (!m)
+            return;
+        v = m->valueAt(x, y);
+    }
+    Value->setText(withThousandsSep(QString::number(v, 'g', 6)));
+}
+
+void Body::showXafsSpectrum(double x, double y)
+{
+    cursorX = toPixel(x);
+    cursorY = toPixel(y);
+    cursorValid = true;
+    showXafsSpectrum();
+}
+
+void Body::showXafsSpectrum()
+{
+    const TiffData* frame = currentActiveFrame();
+    spectrumPlot->markerE = frame ? frame->energy : -1;
+    spectrumPlot->update();
+
+    const double d = eShiftMap.valueAt(cursorX, cursorY);
+    const bool victoreen = false; // the calibration panel's background choice; straight lines until it exists
+    const int xw = halfWidthX();
+    const int yw = halfWidthY();
+    // The I1 sums are taken once and serve the spectrum and the raw spectrum alike.
+    const BlockSums sums = blockSums(cursorX, cursorY, xw, yw, true);
+    const XafsSpectrum xs(spectrumOf(sums), victoreen, d);
+    const double h = spectrumPlot->setSpectrum(xs);
+
+    Position->setText(QString::asprintf("(% 4d, % 4d)", cursorX, cursorY));
+    EShiftOnTbl->setText(QString::asprintf("%5.2f", d));
+    EShiftFromStd->setText(QString::asprintf("%5.2f", h));
+    spectrumPlot->setRawSpectrum(rawSpectrumOf(sums));
+}
+
+void Body::draw(QPainter* p)
+{
+    const ChCoord& c = dispA->coord;
+    QRect r;
+    QLine l;
+    if (cursorValid) {
+        const int xw = halfWidthX();
+        const int yw = halfWidthY();
+        p->setPen(QPen(QColor(255, 0, 0), 2));
+        if (screenRect(c, cursorX - xw, cursorY - yw, 2 * xw + 1, 2 * yw + 1, r))
+            p->drawRect(r);
+        p->setPen(QPen(QColor(192, 192, 0), 1));
+        if (screenLine(c, cursorX, 0, cursorX, imgHeight, l))
+            p->drawLine(l);
+        if (screenLine(c, 0, cursorY, imgWidth, cursorY, l))
+            p->drawLine(l);
+    }
+    if (dispA->selecting || dispA->areaSelected) {
+        const QRectF& a = dispA->selectedArea;
+        p->setPen(QPen(QColor(192, 192, 255), 1));
+        if (screenRect(c, a.x(), a.y(), a.width(), a.height(), r))
+            p->drawRect(r);
+    }
+    CBar->update();
+}

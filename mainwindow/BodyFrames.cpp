@@ -1,0 +1,275 @@
+// Frame stacks: loading, selection, display modes and the colour-bar handlers.
+#include "mainwindow/Body.h"
+
+#include "core/TiffData.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+
+#include <QDebug>
+
+namespace {
+
+// Panel fields hold numbers as text; text that is no number reads 0.
+int fieldInt(const QLineEdit* edit) { return edit->text().toInt(); }
+
+struct LoadRange {
+    int skip;
+    int cutFirst;
+    int cutLast;
+};
+
+LoadRange loadRangeOf(const SelectDataFiles* panel)
+{
+    LoadRange r { fieldInt(panel->Skip), fieldInt(panel->CutFirst), fieldInt(panel->CutLast) };
+    if (r.skip <= 0)
+        r.skip = 1;
+    if (r.cutFirst < 0)
+        r.cutFirst = 0;
+    if (r.cutLast < 0)
+        r.cutLast = 0;
+    return r;
+}
+
+// The loader finishes requests in the order they were sent, so the oldest entry is this load's.
+// An unexpected finish (no request outstanding) counts as a panel load.
+bool takeOldestRequest(QQueue<bool>& requests) { return requests.isEmpty() ? false : requests.dequeue(); }
+
+} // namespace
+
+bool Body::showingI1() const { return ShowData->isChecked(); }
+
+SelectDataFiles* Body::activePanel() const { return showingI1() ? SelectI1Files : SelectI0Files; }
+
+const QVector<TiffData*>& Body::activeFrames() const { return showingI1() ? i1Frames : i0Frames; }
+
+TiffData* Body::currentActiveFrame() const
+{
+    const QVector<TiffData*>& frames = activeFrames();
+    const int i = activePanel()->Selected->currentIndex();
+    return (i >= 0 && i < frames.count()) ? frames[i] : nullptr;
+}
+
+Analyzed2DRes* Body::currentResultMap() const
+{
+    // The analysis panel that designates a current map is not part of this window yet.
+    return nullptr;
+}
+
+void Body::readI1Files(QStringList files, bool newFile)
+{
+    if (newFile) {
+        clearI1Files();
+        spectrumPlot->autoX = true;
+    }
+    const LoadRange r = loadRangeOf(SelectI1Files);
+    i1LoadRequests.enqueue(inBatchLine);
+    emit loadI1Files(files, r.skip, r.cutFirst, r.cutLast);
+}
+
+void Body::readI0Files(QStringList files, bool newFile)
+{
+    if (newFile)
+        clearI0Files();
+    const LoadRange r = loadRangeOf(SelectI0Files);
+    i0LoadRequests.enqueue(inBatchLine);
+    emit loadI0Files(files, r.skip, r.cutFirst, r.cutLast);
+}
+
+bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests)
+{
+    if (!frame)
+        return false;
+    if (shuttingDown) {
+        delete frame;
+        return false;
+    }
+    frame->colorBar = CBar;
+    frame->energy = panel->addFile(frame->fileName, fNo);
+    frames.append(frame);
+    // While a load runs with Show Latest off, the display is brought up to date at its end.
+    return requests.isEmpty() || panel->ShowLatest->isChecked();
+}
+
+void Body::loadedI1(TiffData* frame, int fNo)
+{
+    if (takeFrame(frame, fNo, SelectI1Files, i1Frames, i1LoadRequests))
+        refreshAfterI1Frame();
+}
+
+void Body::loadedI0(TiffData* frame, int fNo)
+{
+    if (takeFrame(frame, fNo, SelectI0Files, i0Frames, i0LoadRequests))
+        showXafsSpectrum();
+}
+
+void Body::refreshAfterI1Frame()
+{
+    if (i1Frames.isEmpty())
+        return;
+    imgWidth = static_cast<int>(i1Frames.first()->width);
+    imgHeight = static_cast<int>(i1Frames.first()->height);
+    showXafsSpectrum();
+    const int last = i1Frames.count() - 1;
+    SeekBar->setMaximum(last);
+    if (SelectI1Files->ShowLatest->isChecked())
+        showData(last);
+    SelectI1Files->Selected->setCurrentIndex(last);
+}
+
+void Body::finishedLoadI1Files()
+{
+    if (shuttingDown)
+        return;
+    const bool byBatch = takeOldestRequest(i1LoadRequests);
+    refreshAfterI1Frame();
+    spectrumPlot->autoX = false;
+    if (byBatch)
+        emit finishBatchExec();
+}
+
+void Body::finishedLoadI0Files()
+{
+    if (shuttingDown)
+        return;
+    const bool byBatch = takeOldestRequest(i0LoadRequests);
+    showXafsSpectrum();
+    if (byBatch)
+        emit finishBatchExec();
+}
+
+void Body::clearI1Files()
+{
+    dispA->setData(nullptr);
+    dispA->overlayer = nullptr;
+    SelectI1Files->clearFiles();
+    deleteTiffDataList(i1Frames);
+}
+
+void Body::clearI0Files()
+{
+    // The display forgets whatever it shows, an I1 frame too.
+    dispA->setData(nullptr);
+    dispA->overlayer = nullptr;
+    SelectI0Files->clearFiles();
+    deleteTiffDataList(i0Frames);
+}
+
+void Body::showData(int no)
+{
+    SeekBar->setValue(no);
+    const QVector<TiffData*>& frames = activeFrames();
+    if (no < 0 || no >= frames.count())
+        return;
+    dispA->setData(frames[no]);
+    dispA->update();
+}
+
+void Body::seekImage(int imgNo) { showData(imgNo); }
+
+void Body::selectedDataI0(bool) { showData(activePanel()->Selected->currentIndex()); }
+
+void Body::prev() { activePanel()->prev(); }
+
+void Body::next() { activePanel()->next(); }
+
+void Body::sliderMoved(int idx)
+{
+    activePanel()->select(idx);
+    const QVector<TiffData*>& frames = activeFrames();
+    if (idx < 0 || idx >= frames.count())
+        return;
+    spectrumPlot->markerE = frames[idx]->energy;
+    spectrumPlot->update();
+}
+
+bool Body::regenerateShownMap()
+{
+    if (ShowShiftMap->isChecked()) {
+        if (eShiftMap.imageValid)
+            eShiftMap.genImg();
+        return true;
+    }
+    if (ShowResAnalysis->isChecked()) {
+        if (Analyzed2DRes* m = currentResultMap())
+            m->genImg();
+        return true;
+    }
+    return false;
+}
+
+void Body::cBarUpdating()
+{
+    if (!regenerateShownMap()) {
+        if (TiffData* frame = currentActiveFrame())
+            frame->makeImage();
+    }
+    dispA->update();
+}
+
+void Body::cBarUpdated()
+{
+    if (!regenerateShownMap() && currentActiveFrame()) {
+        for (TiffData* frame : activeFrames())
+            frame->makeImage();
+    }
+    dispA->update();
+}
+
+void Body::showShiftMap(bool)
+{
+    if (!eShiftMap.imageValid)
+        return;
+    dispA->showOverlayer = ShowShiftMap->isChecked() || ShowResAnalysis->isChecked();
+    dispA->overlayer = &eShiftMap;
+    dispA->update();
+}
+
+void Body::showResAnalysis(bool)
+{
+    dispA->overlayer = currentResultMap();
+    dispA->showOverlayer = ShowShiftMap->isChecked() || ShowResAnalysis->isChecked();
+    dispA->update();
+}
+
+void Body::selectedNewRef() { showResAnalysis(true); }
+
+void Body::showProcImg(bool f)
+{
+    Analyzed2DRes* m = currentResultMap();
+    if (!m)
+        return;
+    m->showProc = f;
+    m->genImg();
+    update();
+}
+
+void Body::deglitch()
+{
+    Analyzed2DRes* m = currentResultMap();
+    if (!m)
+        return;
+    m->setDeglitchConds(DeGlitchFactor->text().toDouble(), DeGlitchRatio->text().toDouble());
+    m->showProc = true;
+    m->genImg();
+    m->deglitch();
+    update();
+}
+
+void Body::showAnalyzedVals()
+{
+    Analyzed2DRes* m = currentResultMap();
+    if (!m)
+        return;
+    qDebug() << "vals of " << m->name;
+    const int w = m->area.W;
+    const int h = m->area.H;
+    if (!m->data)
+        return;
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            const int i = x + w * y;
+            const double proc = m->proc ? m->proc[i] : 0.0;
+            qDebug() << QString::asprintf("%4d %4d %15.6f %15.6f", x, y, m->data[i], proc);
+        }
+    }
+}

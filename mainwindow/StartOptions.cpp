@@ -1,0 +1,37 @@
+#include "mainwindow/StartOptions.h"
+
+#include "core/Globals.h"
+#include "core/Params.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+StartOptions readStartOptions(Params& store)
+{
+    StartOptions opts;
+    if (store.contains(QStringLiteral("-c")))
+        opts.configFile = store.value(QStringLiteral("-c"), opts.configFile);
+    if (store.contains(QStringLiteral("-config")))
+        opts.configFile = store.value(QStringLiteral("-config"), opts.configFile);
+    store.readConfigFile(opts.configFile);
+
+    dataRoot = store.value(QStringLiteral("DataRoot"), dataRoot);
+    if (store.contains(QStringLiteral("-d")))
+        dataRoot = store.value(QStringLiteral("-d"), dataRoot);
+    opts.noTranslation = store.contains(QStringLiteral("-e"));
+    // No "-b", no batch file: there is no default script name.
+    if (store.contains(QStringLiteral("-b")))
+        opts.batchFile = store.value(QStringLiteral("-b"), QString());
+    opts.runAtStart = store.contains(QStringLiteral("-x"));
+    return opts;
+}
+
+bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noTranslation)
+{
+    if (noTranslation)
+        return false;
+    // A resource path ignores the search directory; it is passed as the file loader expects one.
+    const bool loaded = translator.load(QStringLiteral(":Orvane_ja_JP"), QCoreApplication::applicationDirPath());
+    app.installTranslator(&translator);
+    return loaded;
+}

@@ -1,0 +1,15 @@
+# cmake -DTS=<catalogue.ts> -DQM=<output.qm> -DLRELEASE=<lrelease> -P CompileTranslation.cmake
+# Refuses a catalogue with an unfinished or empty entry, so an untranslated text cannot ship.
+file(READ "${TS}" ts)
+string(REGEX MATCHALL "<translation type=\"unfinished\"" unfinished "${ts}")
+string(REGEX MATCHALL "<translation */>|<translation></translation>" empty "${ts}")
+list(LENGTH unfinished nUnfinished)
+list(LENGTH empty nEmpty)
+if(nUnfinished GREATER 0 OR nEmpty GREATER 0)
+    file(REMOVE "${QM}")
+    message(FATAL_ERROR "${TS}: ${nUnfinished} unfinished and ${nEmpty} empty translation(s)")
+endif()
+execute_process(COMMAND "${LRELEASE}" -silent "${TS}" -qm "${QM}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${QM}")
+    message(FATAL_ERROR "lrelease failed on ${TS}")
+endif()

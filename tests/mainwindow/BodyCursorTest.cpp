@@ -1,0 +1,216 @@
+// The spectrum, profiles, read-outs and overlay at the cursor, on small stacks loaded through
+// the real loader threads. Reference values are worked out by hand in the comments.
+#include "common/Compare.h"
+#include "common/FrameFiles.h"
+#include "core/Globals.h"
+#include "core/LoadTiff.h"
+#include "core/TiffData.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+class LoadEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
+signals:
+    void done();
+};
+
+using Values = QVector<double>;
+
+class BodyCursorTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    int serial = 0;
+
+    // 8 x 6 flat frames with the given sample values, energies start + delta * position.
+    bool load(Body& body, bool i1, const Values& values, double start, double delta)
+    {
+        SelectDataFiles* panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+        panel->setEngByCalc(true);
+        panel->setEvenInEng(true);
+        panel->setDispUnit(0);
+        panel->setEngCalcStart(start);
+        panel->setEngCalcDelta(delta);
+        QStringList names;
+        for (double v : values) {
+            names << dir.filePath(QStringLiteral("f%1.tif").arg(serial++));
+            if (!writeFlatFrame(names.last(), 8, 6, static_cast<quint16>(v)))
+                return false;
+        }
+        LoadEnd end(i1 ? body.i1Loader : body.i0Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        if (i1)
+            body.readI1Files(names, true);
+        else
+            body.readI0Files(names, true);
+        return ended.wait(20000);
+    }
+
+    static int redPixels(const QImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); y++)
+            for (int x = 0; x < image.width(); x++)
+                if (image.pixel(x, y) == qRgb(255, 0, 0))
+                    n++;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initGlobals();
+        QVERIFY(dir.isValid());
+    }
+
+    // I1 frames of 100, 101, 102 at 7000, 7010, 7020 eV; a 3 x 3 block inside the image sums
+    // 900, 909, 918.
+    void spectrumAtTheCursor_data()
+    {
+        QTest::addColumn<Values>("i0Values");
+        QTest::addColumn<double>("i0Start");
+        QTest::addColumn<double>("i0Delta");
+        QTest::addColumn<bool>("fluo");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<Values>("expected");
+        // I0 sums 1800 at 7000 and 1809 at 7020: 1804.5 at 7010 between them.
+        QTest::newRow("mu t, I0 interpolated") << Values { 200, 201 } << 7000.0 << 20.0 << false << 3
+                                               << Values { std::log(1800.0 / 900), std::log(1804.5 / 909), std::log(1809.0 / 918) };
+        // I0 sums 1800 at 7005 and 1809 at 7015, 0.9 per eV: 1795.5 at 7000 below, 1813.5 at 7020 above.
+        QTest::newRow("mu t, I0 extrapolated below and above")
+            << Values { 200, 201 } << 7005.0 << 10.0 << false << 3 << Values { std::log(1795.5 / 900), std::log(1804.5 / 909), std::log(1813.5 / 918) };
+        QTest::newRow("fluorescence I1 / I0") << Values { 200, 201 } << 7000.0 << 20.0 << true << 3 << Values { 900 / 1800.0, 909 / 1804.5, 918 / 1809.0 };
+        // Without I0 every I0 sum is 1.
+        QTest::newRow("no I0 frame") << Values() << 0.0 << 0.0 << false << 3 << Values { std::log(1.0 / 900), std::log(1.0 / 909), std::log(1.0 / 918) };
+        // A cursor at the image's edge column: the block keeps its 2 x 3 pixels inside, 600 against 1200.
+        QTest::newRow("block partly outside") << Values { 200 } << 7000.0 << 10.0 << false << 7
+                                              << Values { std::log(1200.0 / 600), std::log(1200.0 / 606), std::log(1200.0 / 612) };
+        QTest::newRow("cursor outside the image") << Values { 200 } << 7000.0 << 10.0 << false << 8 << Values();
+    }
+    void spectrumAtTheCursor()
+    {
+        QFETCH(Values, i0Values);
+        QFETCH(double, i0Start);
+        QFETCH(double, i0Delta);
+        QFETCH(bool, fluo);
+        QFETCH(int, x);
+        QFETCH(Values, expected);
+        Body body;
+        body.HWidth->setText(QStringLiteral("1"));
+        body.VWidth->setText(QStringLiteral("1"));
+        body.FluoType->setChecked(fluo);
+        QVERIFY(load(body, true, { 100, 101, 102 }, 7000, 10));
+        if (!i0Values.isEmpty())
+            QVERIFY(load(body, false, i0Values, i0Start, i0Delta));
+
+        body.showXafsSpectrum(x + 0.7, 2.2);
+        const Spectrum& shown = body.spectrumPlot->mainSpectrum;
+        QCOMPARE(shown.points.count(), expected.count());
+        for (int k = 0; k < expected.count(); k++) {
+            QCOMPARE_NEAR(shown.points[k].x, 7000.0 + 10 * k, 0, 1e-9);
+            QCOMPARE_NEAR(shown.points[k].y, expected[k], 1e-12, 1e-12);
+        }
+        // The raw spectrum is the I1 sums, from the same pass.
+        const Spectrum raw = body.rawSpectrumAt(x, 2, 1, 1);
+        QCOMPARE(body.spectrumPlot->raw.points.count(), raw.points.count());
+        for (int k = 0; k < raw.points.count(); k++)
+            QCOMPARE(body.spectrumPlot->raw.points[k].y, raw.points[k].y);
+        QCOMPARE(body.xafsSpectrumAt(x, 2, 1, 1).points.count(), expected.count());
+    }
+
+    // Negative half widths act as their magnitude, in the sums and in the drawn block.
+    void negativeHalfWidths()
+    {
+        Body body;
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QVERIFY(load(body, true, { 100, 101 }, 7000, 10));
+        body.showXafsSpectrum(3, 2);
+        body.HWidth->setText(QStringLiteral("1"));
+        body.VWidth->setText(QStringLiteral("2"));
+        body.showXafsSpectrum();
+        const QImage positive = body.dispA->grab().toImage();
+        const Spectrum positiveRaw = body.spectrumPlot->raw;
+        body.HWidth->setText(QStringLiteral("-1"));
+        body.VWidth->setText(QStringLiteral("-2"));
+        body.showXafsSpectrum();
+        QCOMPARE(body.dispA->grab().toImage(), positive);
+        // 3 x 5 pixels of 100.
+        QCOMPARE(body.spectrumPlot->raw.points.first().y, 1500.0);
+        QCOMPARE(positiveRaw.points.first().y, 1500.0);
+    }
+
+    // Nothing has been pointed at before the first move: no block is drawn in a corner.
+    void cursorStartsInvalid()
+    {
+        Body body;
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        body.HWidth->setText(QStringLiteral("2"));
+        body.VWidth->setText(QStringLiteral("2"));
+        QVERIFY(load(body, true, { 100, 101 }, 7000, 10));
+        QCOMPARE(body.dispA->tiffData, body.i1Frames[1]);
+        QCOMPARE(redPixels(body.dispA->grab().toImage()), 0);
+        body.showXafsSpectrum(3, 2);
+        QVERIFY(redPixels(body.dispA->grab().toImage()) > 0);
+    }
+
+    void readOuts()
+    {
+        Body body;
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QVERIFY(load(body, true, { 54321 }, 7000, 10));
+        // Outside the image (8 x 6) the labels still follow; the map holds nothing, so 0.00.
+        body.showXafsSpectrum(12.9, 5.2);
+        QCOMPARE(body.Position->text(), QStringLiteral("(  12,    5)"));
+        QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral(" 0.00"));
+        QCOMPARE(body.spectrumPlot->mainSpectrum.points.count(), 0);
+        body.showXafsSpectrum(-0.7, 3.2);
+        QCOMPARE(body.cursorX, 0);
+        QCOMPARE(body.cursorY, 3);
+
+        body.dispA->setRealMousePos(3.5, 2.5);
+        QCOMPARE(body.Value->text(), QStringLiteral("54,321"));
+        // A frame moved by the alignment shows its stored sample from 3 columns to the left.
+        body.i1Frames[0]->shiftX = 3;
+        body.dispA->setRealMousePos(1.5, 2.5);
+        QCOMPARE(body.Value->text(), QStringLiteral("0"));
+    }
+
+    // The I1 profiles are mu t whatever FluoType says; the column profile sums xw rows (not yw).
+    void profiles()
+    {
+        Body body;
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        body.HWidth->setText(QStringLiteral("2"));
+        body.VWidth->setText(QStringLiteral("0"));
+        QVERIFY(load(body, true, { 100 }, 7000, 10));
+        body.dispA->setRealMousePos(3.5, 2.5);
+        // No I0: mu t = -ln(sum); row profile 3 x 1 pixels = 300, column profile 3 x 5 = 1500.
+        QCOMPARE(body.HCross->profile.points.count(), 8);
+        QCOMPARE(body.VCross->profile.points.count(), 6);
+        QCOMPARE_NEAR(body.HCross->profile.points[3].y, -std::log(300.0), 1e-12, 0);
+        QCOMPARE_NEAR(body.VCross->profile.points[2].y, -std::log(1500.0), 1e-12, 0);
+        QCOMPARE(body.HCross->position, 3);
+        QCOMPARE(body.VCross->position, 2);
+        const Spectrum before = body.HCross->profile;
+        body.FluoType->setChecked(true);
+        body.dispA->setRealMousePos(3.5, 2.5);
+        QCOMPARE(body.HCross->profile.points[3].y, before.points[3].y);
+    }
+};
+
+QTEST_MAIN(BodyCursorTest)
+#include "BodyCursorTest.moc"

@@ -1,0 +1,283 @@
+// Frame stacks through the real loader threads: request bookkeeping and the batch protocol,
+// Show Latest, skip and cuts, unreadable files, clearing and navigation.
+#include "common/FrameFiles.h"
+#include "common/MessageCapture.h"
+#include "core/Globals.h"
+#include "core/LoadTiff.h"
+#include "core/TiffData.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Re-emits a loader's end of a list in the GUI thread, after the window has handled it (both are
+// queued from the same emission, the window's connection first).
+class LoadEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
+signals:
+    void done();
+};
+
+class BodyFramesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    // Files stem_000 ... whose sample value is 100 + index; broken positions hold no frame.
+    QStringList files(const QString& stem, int count, const QVector<int>& broken = {})
+    {
+        QStringList names;
+        for (int i = 0; i < count; i++) {
+            const QString name = dir.filePath(QStringLiteral("%1_%2.tif").arg(stem).arg(i, 3, 10, QLatin1Char('0')));
+            if (broken.contains(i))
+                writeBrokenFrame(name);
+            else
+                writeFlatFrame(name, 8, 6, static_cast<quint16>(100 + i));
+            names << name;
+        }
+        return names;
+    }
+
+    // Energies from the calculated series 7000 + 10 i eV, i the position in the chosen list.
+    static void useSeries(SelectDataFiles* panel)
+    {
+        panel->setEngByCalc(true);
+        panel->setEvenInEng(true);
+        panel->setDispUnit(0);
+        panel->setEngCalcStart(7000);
+        panel->setEngCalcDelta(10);
+    }
+
+    static QVector<double> energies(const QVector<TiffData*>& frames)
+    {
+        QVector<double> e;
+        for (const TiffData* f : frames)
+            e << f->energy;
+        return e;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initGlobals();
+        QVERIFY(dir.isValid());
+    }
+
+    void showLatest_data()
+    {
+        QTest::addColumn<bool>("showLatest");
+        QTest::newRow("Show Latest on") << true;
+        QTest::newRow("Show Latest off") << false;
+    }
+    void showLatest()
+    {
+        QFETCH(bool, showLatest);
+        Body body;
+        body.SelectI1Files->setShowLatest(showLatest);
+        LoadEnd end(body.i1Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        QSignalSpy current(body.SelectI1Files, &SelectDataFiles::currentIndexChanged);
+        body.readI1Files(files(QStringLiteral("latest"), 10), true);
+        QVERIFY(ended.wait(20000));
+
+        QCOMPARE(body.i1Frames.count(), 10);
+        QVERIFY(body.i1LoadRequests.isEmpty());
+        QCOMPARE(body.imgWidth, 8);
+        QCOMPARE(body.imgHeight, 6);
+        QCOMPARE(body.SeekBar->maximum(), 9);
+        QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 9);
+        QCOMPARE(body.spectrumPlot->autoX, false);
+        if (showLatest) {
+            // Every frame was shown as it arrived, ending on the last.
+            QVERIFY(current.count() >= 10);
+            QCOMPARE(current.last().at(0).toInt(), 9);
+            QCOMPARE(body.dispA->tiffData, body.i1Frames[9]);
+            QCOMPARE(body.SeekBar->value(), 9);
+        } else {
+            QCOMPARE(current.count(), 0);
+            QVERIFY(body.dispA->tiffData == nullptr);
+            // Coming back to the Data mode shows the panel's current frame.
+            body.ShowI0->setChecked(true);
+            body.ShowData->setChecked(true);
+            QCOMPARE(body.dispA->tiffData, body.i1Frames[9]);
+        }
+    }
+
+    // Only a load made by a batch line completes it, exactly once, after its own last frame.
+    void batchCompletion_data()
+    {
+        QTest::addColumn<bool>("panelI0First");
+        QTest::addColumn<bool>("batchI1");
+        QTest::addColumn<QVector<int>>("broken");
+        QTest::addColumn<int>("completions");
+        QTest::newRow("panel I0 load and batch I1 load interleaved") << true << true << QVector<int>() << 1;
+        QTest::newRow("batch load of unreadable files still completes") << false << true << QVector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } << 1;
+        QTest::newRow("a panel load never completes a batch command") << true << false << QVector<int>() << 0;
+    }
+    void batchCompletion()
+    {
+        QFETCH(bool, panelI0First);
+        QFETCH(bool, batchI1);
+        QFETCH(QVector<int>, broken);
+        QFETCH(int, completions);
+        Body body;
+        LoadEnd endI1(body.i1Loader);
+        LoadEnd endI0(body.i0Loader);
+        QSignalSpy i1Ended(&endI1, &LoadEnd::done);
+        QSignalSpy i0Ended(&endI0, &LoadEnd::done);
+        QVector<int> framesAtCompletion;
+        connect(&body, &Body::finishBatchExec, this, [&] { framesAtCompletion << body.i1Frames.count(); });
+
+        if (panelI0First)
+            body.readI0Files(files(QStringLiteral("i0"), 10), true);
+        body.inBatchLine = batchI1;
+        body.readI1Files(files(QStringLiteral("i1"), 10, broken), true);
+        body.inBatchLine = false;
+        QCOMPARE(body.i1LoadRequests, (QQueue<bool>() << batchI1));
+        QVERIFY(i1Ended.count() == 1 || i1Ended.wait(20000));
+        if (panelI0First)
+            QVERIFY(i0Ended.count() == 1 || i0Ended.wait(20000));
+
+        QCOMPARE(framesAtCompletion.count(), completions);
+        if (completions)
+            QCOMPARE(framesAtCompletion.first(), 10 - broken.count());
+        QVERIFY(body.i1LoadRequests.isEmpty());
+        QVERIFY(body.i0LoadRequests.isEmpty());
+    }
+
+    // The loader's end with no request of ours outstanding takes nothing off and completes nothing.
+    void unexpectedEndIsGuarded()
+    {
+        Body body;
+        QSignalSpy completed(&body, &Body::finishBatchExec);
+        body.finishedLoadI1Files();
+        body.finishedLoadI0Files();
+        QCOMPARE(completed.count(), 0);
+    }
+
+    void skipAndCuts_data()
+    {
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("cutFirst");
+        QTest::addColumn<QString>("cutLast");
+        QTest::addColumn<QVector<double>>("expected");
+        QTest::newRow("skip 2 from 1") << "2"
+                                       << "1"
+                                       << "0" << QVector<double> { 7010, 7030, 7050 };
+        QTest::newRow("cut 2 at the end") << "1"
+                                          << "0"
+                                          << "2" << QVector<double> { 7000, 7010, 7020, 7030 };
+        QTest::newRow("skip 0 loads every file") << "0"
+                                                 << "0"
+                                                 << "0" << QVector<double> { 7000, 7010, 7020, 7030, 7040, 7050 };
+        QTest::newRow("negative cuts count as 0") << "-3"
+                                                  << "-1"
+                                                  << "-2" << QVector<double> { 7000, 7010, 7020, 7030, 7040, 7050 };
+        QTest::newRow("no number reads 0") << "x"
+                                           << "y"
+                                           << "z" << QVector<double> { 7000, 7010, 7020, 7030, 7040, 7050 };
+    }
+    void skipAndCuts()
+    {
+        QFETCH(QString, skip);
+        QFETCH(QString, cutFirst);
+        QFETCH(QString, cutLast);
+        Body body;
+        useSeries(body.SelectI1Files);
+        body.SelectI1Files->Skip->setText(skip);
+        body.SelectI1Files->CutFirst->setText(cutFirst);
+        body.SelectI1Files->CutLast->setText(cutLast);
+        LoadEnd end(body.i1Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        body.readI1Files(files(QStringLiteral("cut"), 6), true);
+        QVERIFY(ended.wait(20000));
+        QTEST(energies(body.i1Frames), "expected");
+    }
+
+    // Refused files cost only their own frame; every other frame keeps its own position's energy
+    // and its own samples, and each refused file is named on the debug output.
+    void unreadableFilesAreSkipped()
+    {
+        Body body;
+        useSeries(body.SelectI1Files);
+        body.SelectI1Files->setShowLatest(false); // nothing of the window writes debug lines meanwhile
+        LoadEnd end(body.i1Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        const QStringList names = files(QStringLiteral("mixed"), 6, { 1, 4 });
+        MessageCapture capture;
+        body.readI1Files(names, true);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(energies(body.i1Frames), (QVector<double> { 7000, 7020, 7030, 7050 }));
+        QCOMPARE(body.i1Frames[2]->sampleAt(0, 0), 103.0);
+        QCOMPARE(body.SelectI1Files->Selected->count(), 4);
+        for (int refused : { 1, 4 }) {
+            const QString quoted = QLatin1Char('"') + names[refused] + QLatin1Char('"');
+            QVERIFY2(!capture.messages().filter(quoted).isEmpty(), qPrintable(names[refused]));
+        }
+    }
+
+    void clearing()
+    {
+        Body body;
+        LoadEnd endI1(body.i1Loader);
+        LoadEnd endI0(body.i0Loader);
+        QSignalSpy i1Ended(&endI1, &LoadEnd::done);
+        QSignalSpy i0Ended(&endI0, &LoadEnd::done);
+        body.readI1Files(files(QStringLiteral("c1"), 4), true);
+        body.readI0Files(files(QStringLiteral("c0"), 3), true);
+        QVERIFY(i1Ended.count() == 1 || i1Ended.wait(20000));
+        QVERIFY(i0Ended.count() == 1 || i0Ended.wait(20000));
+        QVERIFY(body.dispA->tiffData != nullptr);
+
+        // Clearing I0 while an I1 frame is shown blanks the display too.
+        body.clearI0Files();
+        QVERIFY(body.i0Frames.isEmpty());
+        QVERIFY(body.dispA->tiffData == nullptr);
+        QCOMPARE(body.i1Frames.count(), 4);
+
+        body.showData(3);
+        body.SelectI1Files->Clear->click();
+        QVERIFY(body.i1Frames.isEmpty());
+        QCOMPARE(body.SelectI1Files->Selected->count(), 0);
+        QVERIFY(body.dispA->tiffData == nullptr);
+        // The image size and the slider range stay.
+        QCOMPARE(body.imgWidth, 8);
+        QCOMPARE(body.SeekBar->maximum(), 3);
+        // An empty stack: "Set All" and navigation remake and show nothing.
+        body.cBarUpdated();
+        body.sliderMoved(2);
+        body.showData(0);
+        QVERIFY(body.dispA->tiffData == nullptr);
+    }
+
+    // With Show Latest off, stepping moves the panel's list only; the slider still marks the energy.
+    void navigationWithShowLatestOff()
+    {
+        Body body;
+        useSeries(body.SelectI1Files);
+        LoadEnd end(body.i1Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        body.readI1Files(files(QStringLiteral("nav"), 5), true);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(body.dispA->tiffData, body.i1Frames[4]);
+        body.SelectI1Files->setShowLatest(false);
+        body.Prev->click();
+        QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 3);
+        body.sliderMoved(1);
+        QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);
+        QCOMPARE(body.spectrumPlot->markerE, 7010.0);
+        QCOMPARE(body.dispA->tiffData, body.i1Frames[4]);
+        // In the map modes the I0 panel is the one stepped.
+        body.ShowShiftMap->setChecked(true);
+        body.Next->click();
+        QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);
+    }
+};
+
+QTEST_MAIN(BodyFramesTest)
+#include "BodyFramesTest.moc"

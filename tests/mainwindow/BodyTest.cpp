@@ -1,0 +1,245 @@
+// The main window as a whole: what construction builds and shows, the buttons that open the other
+// windows, the interface language, closing, and shutdown while the loader threads are busy.
+#include "mainwindow/Body.h"
+#include "core/Globals.h"
+#include "core/LoadTiff.h"
+#include "core/TiffWriter.h"
+#include "mainwindow/EOFSetup.h"
+#include "mainwindow/SaveDataCfg.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "mainwindow/StartOptions.h"
+#include "widgets/Kurvex.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+QStringList visibleWindowTitles()
+{
+    QStringList titles;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            titles << w->windowTitle();
+    titles.sort();
+    return titles;
+}
+
+// Small 16-bit frames; each file holds its own index so a mix-up would show in the sums.
+QStringList writeFrames(const QString& dir, const QString& stem, int count)
+{
+    QStringList names;
+    QVector<quint16> samples(32 * 24);
+    for (int i = 0; i < count; i++) {
+        samples.fill(static_cast<quint16>(100 + i));
+        const QString name = QStringLiteral("%1/%2_%3.tif").arg(dir, stem).arg(i, 3, 10, QLatin1Char('0'));
+        if (TiffWriter().write16(name, 32, 24, samples.constData()))
+            names << name;
+    }
+    return names;
+}
+
+// The turned button keeps its text to itself: the text shown is the candidate that, set on the
+// same button, draws the same picture. The button gets its shown text back afterwards.
+QString shownText(VPushButton* button)
+{
+    const QImage shown = button->grab().toImage();
+    QString found;
+    for (const QString& candidate : { QStringLiteral("B"), QStringLiteral("Set All"), QStringLiteral("全て適用") }) {
+        button->setText(candidate);
+        if (found.isEmpty() && button->grab().toImage() == shown)
+            found = candidate;
+    }
+    button->setText(found);
+    return found;
+}
+
+} // namespace
+
+class BodyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initGlobals(); }
+
+    void construction()
+    {
+        Body body;
+        body.show();
+        QCOMPARE(visibleWindowTitles(), (QStringList { "Orvane", "Spectrum at the position" }));
+        QCOMPARE(body.ownedWindows, (QVector<QWidget*> { body.spectrumPlot }));
+        QCOMPARE(mainColorBar, body.CBar);
+
+        QCOMPARE(shownText(body.CBarAll), QStringLiteral("Set All"));
+        QCOMPARE(body.SelectI1Files->Select->text(), QStringLiteral("I1 Data"));
+        QCOMPARE(body.SelectI1Files->eofSetup->windowTitle(), QStringLiteral("I1 Data"));
+        QCOMPARE(body.SelectI0Files->Select->text(), QStringLiteral("I0 Data"));
+        QCOMPARE(body.SelectI0Files->eofSetup->windowTitle(), QStringLiteral("I0 Data"));
+        QCOMPARE(body.HCross->vertical, 0);
+        QVERIFY(body.VCross->vertical != 0);
+        QCOMPARE(body.ToolBox->currentIndex(), 0);
+        QCOMPARE(body.ToolBox->count(), 4);
+        QCOMPARE(body.eShiftMap.name, QStringLiteral("a2d esm"));
+        QCOMPARE(body.imgWidth, -1);
+        QCOMPARE(body.imgHeight, -1);
+        QVERIFY(body.i1LoaderThread->isRunning());
+        QVERIFY(body.i0LoaderThread->isRunning());
+        QVERIFY(body.i1Loader->thread() == body.i1LoaderThread);
+        QVERIFY(body.i0Loader->thread() == body.i0LoaderThread);
+
+        // The batch executor picks a view mode by these ids; one mode at a time.
+        QVERIFY(body.ShowData->isChecked());
+        QCOMPARE(body.viewModeGroup.id(body.ShowData), 0);
+        QCOMPARE(body.viewModeGroup.id(body.ShowI0), 1);
+        QCOMPARE(body.viewModeGroup.id(body.ShowShiftMap), 2);
+        QCOMPARE(body.viewModeGroup.id(body.ShowResAnalysis), 3);
+        QTest::mouseClick(body.ShowI0, Qt::LeftButton);
+        QVERIFY(body.ShowI0->isChecked());
+        QVERIFY(!body.ShowData->isChecked());
+        QTest::mouseClick(body.ShowResAnalysis, Qt::LeftButton);
+        QVERIFY(!body.ShowI0->isChecked());
+        QCOMPARE(body.viewModeGroup.checkedId(), 3);
+    }
+
+    void showButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("Show Spectrum") << "ShowKurvex"
+                                       << "Spectrum at the position";
+        QTest::newRow("save options") << "SaveDataCfgB"
+                                      << "Save Data Configuration";
+        // Their windows are not part of the program yet: the buttons open nothing.
+        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
+                 "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
+            QTest::newRow(name) << name << QString();
+    }
+    void showButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, opens);
+        Body body;
+        body.show();
+        body.spectrumPlot->hide();
+        const QStringList before = visibleWindowTitles();
+        QCOMPARE(before, QStringList { "Orvane" });
+        auto* b = body.findChild<QAbstractButton*>(button);
+        QVERIFY(b);
+        b->click();
+        QStringList expected = before;
+        if (!opens.isEmpty())
+            expected << opens;
+        expected.sort();
+        QCOMPARE(visibleWindowTitles(), expected);
+    }
+
+    void translation_data()
+    {
+        QTest::addColumn<bool>("noTranslation");
+        QTest::addColumn<QString>("showSpectrum");
+        QTest::addColumn<QString>("setAll");
+        QTest::addColumn<QString>("plotTitle");
+        QTest::addColumn<QString>("i1Select");
+        QTest::newRow("built-in Japanese") << false << QStringLiteral("スペクトル表示") << QStringLiteral("全て適用")
+                                           << QStringLiteral("カーソル位置のスペクトル") << QStringLiteral("I1データ");
+        QTest::newRow("-e: English") << true << "Show Spectrum"
+                                     << "Set All"
+                                     << "Spectrum at the position"
+                                     << "I1 Data";
+    }
+    void translation()
+    {
+        QFETCH(bool, noTranslation);
+        QTranslator translator;
+        QCOMPARE(installTranslation(*qApp, translator, noTranslation), !noTranslation);
+        Body body;
+        QTEST(body.ShowKurvex->text(), "showSpectrum");
+        QTEST(shownText(body.CBarAll), "setAll");
+        QTEST(body.spectrumPlot->windowTitle(), "plotTitle");
+        QTEST(body.SelectI1Files->Select->text(), "i1Select");
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    // Closing the plot leaves the program running; the button brings it back as it was.
+    void closingThePlotKeepsTheProgram()
+    {
+        Body body;
+        connect(&body, &Body::finishing, qApp, &QApplication::closeAllWindows);
+        body.show();
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        Spectrum s;
+        s.append(7100, 0.1);
+        s.append(7120, 0.9);
+        s.append(7140, 1.0);
+        body.spectrumPlot->setSpectrum(XafsSpectrum(s, false, 0));
+        QVERIFY(body.spectrumPlot->close());
+        QCOMPARE(lastClosed.count(), 0);
+        QVERIFY(body.isVisible());
+        body.ShowKurvex->click();
+        QVERIFY(body.spectrumPlot->isVisible());
+        QCOMPARE(body.spectrumPlot->mainSpectrum.points.count(), 3);
+    }
+
+    // As the program runs it: closing the main window closes every window and the loop returns.
+    void closingTheMainWindowEndsTheEventLoop()
+    {
+        Body body;
+        connect(&body, &Body::finishing, qApp, &QApplication::closeAllWindows);
+        body.show();
+        body.saveDataCfg->show();
+        body.SelectI1Files->eofSetup->show();
+        QSignalSpy finishing(&body, &Body::finishing);
+        QTimer::singleShot(0, &body, &QWidget::close);
+        // Guard only: ends the loop with another code should the windows stay open.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(finishing.count(), 1);
+        QCOMPARE(visibleWindowTitles(), QStringList());
+    }
+
+    // Deleting the window while both loaders still read: the threads are stopped before the
+    // loaders go, and frames still queued to the window are freed (the sanitizer run checks both).
+    void deletingDuringALoadIsClean_data()
+    {
+        QTest::addColumn<bool>("afterFirstFrame");
+        QTest::newRow("every frame still on its way") << false;
+        QTest::newRow("after frames have arrived") << true;
+    }
+    void deletingDuringALoadIsClean()
+    {
+        QFETCH(bool, afterFirstFrame);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList i1 = writeFrames(dir.path(), QStringLiteral("i1"), 40);
+        const QStringList i0 = writeFrames(dir.path(), QStringLiteral("i0"), 40);
+        QCOMPARE(i1.count(), 40);
+
+        auto body = std::make_unique<Body>();
+        QSignalSpy firstI1(body->SelectI1Files, &SelectDataFiles::currentIndexChanged);
+        body->readI0Files(i0, true);
+        body->readI1Files(i1, true);
+        body->readI1Files(i1, false); // a second request queued behind the first
+        QCOMPARE(body->i1LoadRequests.count(), 2);
+        if (afterFirstFrame) {
+            QVERIFY(firstI1.wait(20000));
+            QVERIFY(!body->i1Frames.isEmpty());
+            body->readI1Files(i1, false);
+        }
+        // No event is handled between the requests and the deletion in the first row, so every
+        // frame the loaders read is still queued when the window goes.
+        body.reset();
+        QVERIFY(mainColorBar == nullptr);
+    }
+};
+
+QTEST_MAIN(BodyTest)
+#include "BodyTest.moc"

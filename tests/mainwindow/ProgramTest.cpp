@@ -1,0 +1,52 @@
+// End to end: the real program binary starts under the offscreen platform, shows its windows
+// and, when its main window is closed, shuts down and returns 0 by itself. A broken link of the
+// resources, a crash at start or at shutdown, or a leak reported by the sanitizers fails here.
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsAndCloses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("buttonText");
+        QTest::newRow("built-in Japanese") << QStringList() << QStringLiteral("スペクトル表示");
+        QTest::newRow("-e: English") << QStringList { "-e" } << QStringLiteral("Show Spectrum");
+    }
+    void startsAndCloses()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, buttonText);
+        const QString binary = qEnvironmentVariable("ORVANE_BINARY");
+        QVERIFY2(!binary.isEmpty(), "ORVANE_BINARY is not set");
+
+        // The working directory holds no config.cfg, so only the command line counts.
+        QTemporaryDir cwd;
+        QVERIFY(cwd.isValid());
+        QProcess program;
+        program.setWorkingDirectory(cwd.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ORVANE_PROBE_PLUGIN_PATH));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orvaneprobe"));
+        program.setProcessEnvironment(env);
+        program.start(binary, args);
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        QVERIFY2(program.waitForFinished(120000), "the program did not end after its main window was closed");
+
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("probe: visible 2: ")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("probe: ShowKurvex text: ") + buttonText), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Sanitizer")), qPrintable(err));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "ProgramTest.moc"
