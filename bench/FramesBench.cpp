@@ -163,8 +163,9 @@ void BM_ContiguousSum441(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 441);
 }
 
-// One pass that reads every sample and writes one byte for each: the floor for an image build.
-void BM_PlainPassFrame(benchmark::State& state)
+// One pass that reads every sample and writes one byte for each, the byte made by byteOf: the floor
+// for an image build.
+template <typename F> void framePass(benchmark::State& state, F byteOf)
 {
     auto f = randomFrame(2048);
     std::vector<uchar> out(2048 * 2048);
@@ -173,31 +174,25 @@ void BM_PlainPassFrame(benchmark::State& state)
         for (int y = 0; y < 2048; ++y) {
             const quint16* row = static_cast<const quint16*>(f->rows[y]);
             for (int x = 0; x < 2048; ++x)
-                *p++ = static_cast<uchar>(row[x] >> 8);
+                *p++ = byteOf(row[x]);
         }
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * 2048 * 2048);
 }
 
+void BM_PlainPassFrame(benchmark::State& state)
+{
+    framePass(state, [](quint16 v) { return static_cast<uchar>(v >> 8); });
+}
+
 // The same pass through a 64 K-entry byte table: the least any per-value colour mapping costs.
 void BM_TablePassFrame(benchmark::State& state)
 {
-    auto f = randomFrame(2048);
     std::vector<uchar> table(65536);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<uchar>(i * 7 >> 8);
-    std::vector<uchar> out(2048 * 2048);
-    for (auto _ : state) {
-        uchar* p = out.data();
-        for (int y = 0; y < 2048; ++y) {
-            const quint16* row = static_cast<const quint16*>(f->rows[y]);
-            for (int x = 0; x < 2048; ++x)
-                *p++ = table[row[x]];
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 2048 * 2048);
+    framePass(state, [&](quint16 v) { return table[v]; });
 }
 
 void BM_MakeImage2048(benchmark::State& state)

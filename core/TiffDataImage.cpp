@@ -62,17 +62,23 @@ template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar,
         long long c = 0;
         for (; c < c0; ++c)
             p = put<Bpp>(zero, p);
+        // Locals, not members: the byte stores through p could alias any member.
+        const long long n = c1 - c0;
+        const T* src = n > 0 ? row + (c0 - f.shiftX) : row;
         if (span > 0) {
             const uchar* t = table.data();
-            for (; c < c1; ++c) {
-                const T s = row[c - f.shiftX];
-                const unsigned long long k = static_cast<unsigned long long>(static_cast<long long>(s) - lo);
-                p = k < span ? put<Bpp>(t + k * Bpp, p) : colourOf(static_cast<double>(s), p);
+            const unsigned long long entries = span;
+            const long long first = lo;
+            for (long long k = 0; k < n; ++k) {
+                const T s = src[k];
+                const unsigned long long i = static_cast<unsigned long long>(static_cast<long long>(s) - first);
+                p = i < entries ? put<Bpp>(t + i * Bpp, p) : colourOf(static_cast<double>(s), p);
             }
         } else {
-            for (; c < c1; ++c)
-                p = colourOf(static_cast<double>(row[c - f.shiftX]), p);
+            for (long long k = 0; k < n; ++k)
+                p = colourOf(static_cast<double>(src[k]), p);
         }
+        c = c1;
         for (; c < w; ++c)
             p = put<Bpp>(zero, p);
     }
