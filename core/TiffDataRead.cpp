@@ -123,13 +123,16 @@ bool TiffData::readTiff(const QString& name)
     uint32_t h = 0;
     uint16_t bits = 0;
     uint16_t spp = 0;
+    uint16_t format = 0;
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     const tmsize_t scanline = TIFFScanlineSize(tif);
-    // Only what reads correctly as one 16-bit sample per pixel, scanline by scanline.
-    if (bits != 16 || spp != 1 || TIFFIsTiled(tif) || !sizeAcceptable(w, h) || scanline < 2 * static_cast<tmsize_t>(w) || scanline > UINT_MAX) {
+    // Only what reads correctly as one unsigned 16-bit sample per pixel, scanline by scanline.
+    if (bits != 16 || spp != 1 || format != SAMPLEFORMAT_UINT || TIFFIsTiled(tif) || !sizeAcceptable(w, h) || scanline < 2 * static_cast<tmsize_t>(w)
+        || scanline > UINT_MAX) {
         qDebug() << "Not a 16-bit greyscale strip TIFF" << name << w << h << bits << spp;
         TIFFClose(tif);
         return false;
