@@ -229,7 +229,7 @@ void BM_PlainPassMap(benchmark::State& state)
     std::vector<uchar> out(2048 * 2048);
     for (auto _ : state) {
         for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<uchar>(static_cast<int>(m->data[i] * 25.0 + 75.0));
+            out[i] = m->data[i] > 2.0 ? 255 : 0;
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * 2048 * 2048);
