@@ -35,6 +35,8 @@ private slots:
     void highestPoint();
     void e0IsMeanOfCrossings();
     void noCrossingGivesZeroE0();
+    void e0SearchBoundsAreStrict_data();
+    void e0SearchBoundsAreStrict();
     void emptyIsNotAnalysed();
     void tooFewPointsDropOldLines();
     void copyIsIndependent();
@@ -176,6 +178,29 @@ void XafsSpectrumTest::noCrossingGivesZeroE0()
     xs.analyze(false);
     QCOMPARE(xs.e0, 0.0);
     QCOMPARE_NEAR(xs.jump, xs.post.valueAt(0) - xs.pre.valueAt(0), 1e-12, 1e-12);
+}
+
+void XafsSpectrumTest::e0SearchBoundsAreStrict_data()
+{
+    QTest::addColumn<double>("preEnd");
+    QTest::addColumn<double>("postStart");
+    QTest::addColumn<double>("e0");
+    // The step's only crossing is the segment from 5990; Eh = 5995, so Eh - 5 is 5990 exactly.
+    QTest::newRow("segment start inside") << -10.0 << 10.0 << 5995.0;
+    QTest::newRow("segment start on the lower bound") << -5.0 << 10.0 << 0.0;
+    QTest::newRow("segment start on the upper bound") << -100.0 << -5.0 << 0.0;
+}
+
+void XafsSpectrumTest::e0SearchBoundsAreStrict()
+{
+    QFETCH(double, preEnd);
+    QFETCH(double, postStart);
+    QFETCH(double, e0);
+    XafsSpectrum xs(stepFixture(), false, 0);
+    xs.preEnd = preEnd;
+    xs.postStart = postStart;
+    xs.analyze(false);
+    QCOMPARE_NEAR(xs.e0, e0, 1e-12, 1e-9);
 }
 
 void XafsSpectrumTest::emptyIsNotAnalysed()
