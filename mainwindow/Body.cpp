@@ -1,6 +1,7 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/AnalyzeProc.h"
+#include "analysis/Analyzer.h"
 #include "batch/CmdLine.h"
 #include "core/AtomicData.h"
 #include "core/Globals.h"
@@ -49,6 +50,7 @@ Body::Body(QWidget* parent)
     setupLoaders();
     setupViewConnections();
     setupKurvex();
+    setupAnalyzer();
     setupSaveDialogs();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
@@ -107,6 +109,16 @@ void Body::setupKurvex()
     connect(ShowKurvex, &QPushButton::clicked, spectrumPlot, &QWidget::show);
 }
 
+void Body::setupAnalyzer()
+{
+    // The panel creates its fitting worker and thread itself; it reports only through signals.
+    analyzer = new Analyzer(nullptr);
+    connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
+    busy2D = false;
+    connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
+}
+
 void Body::setupSaveDialogs()
 {
     saveDataCfg = new SaveDataCfg(nullptr);
@@ -138,6 +150,8 @@ Body::~Body()
     dispA->image = nullptr;
     dispA->overlayer = nullptr;
     qDeleteAll(ownedWindows);
+    delete analyzer; // stops its fitting thread first
+    analyzer = nullptr;
     delete saveDataCfg;
     delete i1LoaderThread;
     delete i0LoaderThread;

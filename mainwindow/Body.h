@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Analyzer;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
@@ -64,6 +65,8 @@ public:
     // Nothing has been pointed at yet: no block is drawn and no spectrum taken before the first move.
     bool cursorValid = false;
 
+    // Analysis panel: created parentless by the constructor, deleted by the destructor.
+    Analyzer* analyzer = nullptr;
     bool busy2D = false;
 
     SaveDataCfg* saveDataCfg = nullptr;
@@ -115,6 +118,7 @@ private:
     void setupLoaders();
     void setupViewConnections();
     void setupKurvex();
+    void setupAnalyzer();
     void setupSaveDialogs();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.

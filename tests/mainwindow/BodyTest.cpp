@@ -115,8 +115,11 @@ private slots:
                                        << "Spectrum at the position";
         QTest::newRow("save options") << "SaveDataCfgB"
                                       << "Save Data Configuration";
+        // The analysis panel shows its own spectrum plot with it.
+        QTest::newRow("analysis panel") << "ShowAnalyzer"
+                                        << "Analyzer|Analyzing Spectrum";
         // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
+        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
                  "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
@@ -133,8 +136,7 @@ private slots:
         QVERIFY(b);
         b->click();
         QStringList expected = before;
-        if (!opens.isEmpty())
-            expected << opens;
+        expected << opens.split('|', Qt::SkipEmptyParts);
         expected.sort();
         QCOMPARE(visibleWindowTitles(), expected);
     }
