@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
+#include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/SelectDataFiles.h"
@@ -48,6 +49,7 @@ Body::Body(QWidget* parent)
 
     setupLoaders();
     setupViewConnections();
+    setupCalibration();
     setupKurvex();
     setupSaveDialogs();
 
@@ -138,6 +140,7 @@ Body::~Body()
     dispA->image = nullptr;
     dispA->overlayer = nullptr;
     qDeleteAll(ownedWindows);
+    delete calibCtrl;
     delete saveDataCfg;
     delete i1LoaderThread;
     delete i0LoaderThread;

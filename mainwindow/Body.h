@@ -6,6 +6,7 @@
 #include "core/Analyzed2DRes.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
+#include "mainwindow/EnergyMapFile.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -14,9 +15,11 @@
 #include <QStringList>
 #include <QVector>
 
+class CalibCtrl;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
+class QTextStream;
 class QThread;
 class SaveDataCfg;
 class TiffData;
@@ -24,7 +27,8 @@ class TiffData;
 // The main window: builds every other window and the loader threads, holds the two frame stacks
 // and shows the spectrum of the block under the cursor. Its source is split by concern:
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
-// BodyCursor.cpp (the spectrum, profiles and overlay at the cursor).
+// BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
+// calibration and the energy-map file).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -65,6 +69,13 @@ public:
     bool cursorValid = false;
 
     bool busy2D = false;
+
+    // Energy calibration (BodyCalib.cpp): the panel, and the walker of the last calibration or
+    // energy-map file read, whose geometry the file records.
+    CalibCtrl* calibCtrl = nullptr;
+    ScanIter calibScan;
+    // The panel's choice of the Victoreen form for every block spectrum, read each time.
+    bool targetVictoreen() const;
 
     SaveDataCfg* saveDataCfg = nullptr;
 
@@ -108,12 +119,23 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // Energy calibration and the energy-map file (BodyCalib.cpp); the file slots are false on any
+    // failure, which leaves the map as it was.
+    void newStdFile();
+    void execCalibration();
+    void clearShiftMap();
+    void normalizeEShift();
+    bool saveEMap(QString fname);
+    bool loadEMap(QString fname);
+    EMPHeader loadEMapHeader(QTextStream& in);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupLoaders();
     void setupViewConnections();
+    void setupCalibration();
     void setupKurvex();
     void setupSaveDialogs();
     void refreshAfterI1Frame();

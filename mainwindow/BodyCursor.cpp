@@ -211,7 +211,7 @@ void Body::showXafsSpectrum()
     spectrumPlot->update();
 
     const double d = eShiftMap.valueAt(cursorX, cursorY);
-    const bool victoreen = false; // the calibration panel's background choice; straight lines until it exists
+    const bool victoreen = targetVictoreen();
     const int xw = halfWidthX();
     const int yw = halfWidthY();
     // The I1 sums are taken once and serve the spectrum and the raw spectrum alike.

@@ -169,6 +169,69 @@
     </message>
 </context>
 <context>
+    <name>CalibCtrl</name>
+    <message>
+        <source>Calibration</source>
+        <translation>エネルギー較正</translation>
+    </message>
+    <message>
+        <source>Exec Calib.</source>
+        <translation>較正実行</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>読込</translation>
+    </message>
+    <message>
+        <source>Delta Energy [eV]</source>
+        <translation>エネルギー差 [eV]</translation>
+    </message>
+    <message>
+        <source>Min.</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max.</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Avr.</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>sigma</source>
+        <translation>標準偏差</translation>
+    </message>
+    <message>
+        <source>Std. :</source>
+        <translation>標準 :</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>単純</translation>
+    </message>
+    <message>
+        <source>Victreen</source>
+        <translation>ビクトリーン</translation>
+    </message>
+    <message>
+        <source>Target :</source>
+        <translation>試料 :</translation>
+    </message>
+    <message>
+        <source>Clear Map</source>
+        <translation>マップ消去</translation>
+    </message>
+    <message>
+        <source>Select Std.</source>
+        <translation>標準選択</translation>
+    </message>
+</context>
+<context>
     <name>EngOfFilesSetup</name>
     <message>
         <source>Frame</source>
