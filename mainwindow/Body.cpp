@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMetaType>
 #include <QThread>
 
@@ -52,6 +53,7 @@ Body::Body(QWidget* parent)
     setupCalibration();
     setupKurvex();
     setupSaveDialogs();
+    setupSpectraDialog();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
 }
@@ -109,12 +111,6 @@ void Body::setupKurvex()
     connect(ShowKurvex, &QPushButton::clicked, spectrumPlot, &QWidget::show);
 }
 
-void Body::setupSaveDialogs()
-{
-    saveDataCfg = new SaveDataCfg(nullptr);
-    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
-}
-
 void Body::closeEvent(QCloseEvent* event)
 {
     emit finishing();
@@ -142,6 +138,9 @@ Body::~Body()
     qDeleteAll(ownedWindows);
     delete calibCtrl;
     delete saveDataCfg;
+    delete imageSaveDialog;
+    delete dataSaveDialog;
+    delete spectraSaveDialog;
     delete i1LoaderThread;
     delete i0LoaderThread;
     if (mainColorBar == CBar)

@@ -117,9 +117,11 @@ private slots:
                                       << "Save Data Configuration";
         QTest::newRow("calibration panel") << "OpenCalibCtrl"
                                            << "Calibration";
-        // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
-                 "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
+        // The save dialogs are file dialogs without a caption of their own.
+        for (const char* name : { "SaveImage", "SaveData", "SaveEachSpectrum" })
+            QTest::newRow(name) << name << "Save As";
+        // Their windows are not part of the program yet, or they open none: the buttons open nothing.
+        for (const char* name : { "ShowImgProc", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveFlatDark", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
     void showButtons()
