@@ -3,6 +3,7 @@
 
 #include "ui_Body.h"
 
+#include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+class BatchCtrl;
+class BatchDispatcher;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
@@ -71,6 +74,12 @@ public:
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
 
+    // Batch language: the interpreter in its own thread (from construction until the destructor)
+    // and the batch window; the executor is in batch/BodyExecCmd.cpp.
+    QThread* batchThread = nullptr;
+    BatchDispatcher* batchDispatcher = nullptr;
+    BatchCtrl* batchCtrl = nullptr;
+
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
     void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -108,10 +117,14 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // One batch line from the interpreter; inRem true: only answered.
+    void execCmdSlot(CmdLine cmd, bool inRem);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setupBatch();
     void setupLoaders();
     void setupViewConnections();
     void setupKurvex();

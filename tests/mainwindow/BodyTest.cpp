@@ -1,6 +1,7 @@
 // The main window as a whole: what construction builds and shows, the buttons that open the other
 // windows, the interface language, closing, and shutdown while the loader threads are busy.
 #include "mainwindow/Body.h"
+#include "batch/BatchCtrl.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffWriter.h"
@@ -115,8 +116,10 @@ private slots:
                                        << "Spectrum at the position";
         QTest::newRow("save options") << "SaveDataCfgB"
                                       << "Save Data Configuration";
+        QTest::newRow("batch window") << "BatchCtrlB"
+                                      << "BatchCtrl";
         // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
+        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "SaveImage", "SaveData", "SaveFlatDark",
                  "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
@@ -194,6 +197,7 @@ private slots:
         body.show();
         body.saveDataCfg->show();
         body.SelectI1Files->eofSetup->show();
+        body.batchCtrl->show();
         QSignalSpy finishing(&body, &Body::finishing);
         QTimer::singleShot(0, &body, &QWidget::close);
         // Guard only: ends the loop with another code should the windows stay open.
