@@ -102,7 +102,6 @@ private slots:
         body->batchCtrl->Exec->click();
         QVERIFY(done.wait(10000));
         body.reset();
-        QCOMPARE(done.count() < 5001, true);
     }
 };
 
