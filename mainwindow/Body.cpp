@@ -1,5 +1,6 @@
 #include "mainwindow/Body.h"
 
+#include "analysis/AnalyzeProc.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -26,6 +27,7 @@ Body::Body(QWidget* parent)
     // Value types that travel through queued signals, registered under their own names.
     XafsSpectrum::registerMetaTypes();
     qRegisterMetaType<CmdLine>("CmdLine");
+    AnalyzeProc::registerMetaTypes();
 
     setupUi(this);
     retranslateUi(this);
