@@ -6,6 +6,7 @@
 #include "core/Analyzed2DRes.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
+#include "mainwindow/ImgProc.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -71,6 +72,9 @@ public:
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
 
+    // Image alignment (BodyAlign.cpp): the panel, a top-level window of its own.
+    ImgProc imgProc;
+
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
     void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -108,6 +112,11 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // Image alignment (BodyAlign.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -116,6 +125,7 @@ private:
     void setupViewConnections();
     void setupKurvex();
     void setupSaveDialogs();
+    void setupImgProcBridge();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);

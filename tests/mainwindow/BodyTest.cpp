@@ -115,8 +115,10 @@ private slots:
                                        << "Spectrum at the position";
         QTest::newRow("save options") << "SaveDataCfgB"
                                       << "Save Data Configuration";
+        QTest::newRow("image alignment") << "ShowImgProc"
+                                         << "Image Processor";
         // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
+        for (const char* name : { "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
                  "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
