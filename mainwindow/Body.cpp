@@ -1,5 +1,6 @@
 #include "mainwindow/Body.h"
 
+#include "analysis/AnalyzeProc.h"
 #include "batch/CmdLine.h"
 #include "core/AtomicData.h"
 #include "core/Globals.h"
@@ -24,6 +25,7 @@ Body::Body(QWidget* parent)
     // Value types that travel through queued signals, registered under their own names.
     XafsSpectrum::registerMetaTypes();
     qRegisterMetaType<CmdLine>("CmdLine");
+    AnalyzeProc::registerMetaTypes();
 
     setupUi(this);
     retranslateUi(this);
