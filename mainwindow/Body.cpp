@@ -53,6 +53,7 @@ Body::Body(QWidget* parent)
     setupViewConnections();
     setupKurvex();
     setupSaveDialogs();
+    setupImgProcBridge();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
 }

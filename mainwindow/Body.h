@@ -7,6 +7,7 @@
 #include "core/Analyzed2DRes.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
+#include "mainwindow/ImgProc.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -80,6 +81,9 @@ public:
     BatchDispatcher* batchDispatcher = nullptr;
     BatchCtrl* batchCtrl = nullptr;
 
+    // Image alignment (BodyAlign.cpp): the panel, a top-level window of its own.
+    ImgProc imgProc;
+
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
     void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -120,6 +124,11 @@ public slots:
     // One batch line from the interpreter; inRem true: only answered.
     void execCmdSlot(CmdLine cmd, bool inRem);
 
+    // Image alignment (BodyAlign.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,6 +138,7 @@ private:
     void setupViewConnections();
     void setupKurvex();
     void setupSaveDialogs();
+    void setupImgProcBridge();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);

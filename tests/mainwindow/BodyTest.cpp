@@ -118,8 +118,10 @@ private slots:
                                       << "Save Data Configuration";
         QTest::newRow("batch window") << "BatchCtrlB"
                                       << "BatchCtrl";
+        QTest::newRow("image alignment") << "ShowImgProc"
+                                         << "Image Processor";
         // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "SaveImage", "SaveData", "SaveFlatDark",
+        for (const char* name : { "OpenCalibCtrl", "ShowAnalyzer", "ShowAnalyzer2", "SaveImage", "SaveData", "SaveFlatDark",
                  "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
