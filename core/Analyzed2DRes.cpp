@@ -123,12 +123,28 @@ void Analyzed2DRes::genImg()
     const double hi = fixedScale ? fixedMax : (showProc ? procMax : dataMax);
     if (imageBuffer != nullptr && shown != nullptr && bar != nullptr) {
         const int bpl = bytesPerLine(imageFormat, area.W);
+        const int bpp = bytesPerPixel(imageFormat);
         const double range = hi - lo;
+        const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
         for (int y = 0; y < area.H; ++y) {
             const double* src = shown + static_cast<long long>(y) * area.W;
             uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
-            for (int x = 0; x < area.W; ++x)
-                p = bar->colorBytes((src[x] - lo) / range, p);
+            // A map holds one value per block, so equal rows and runs of equal values are common:
+            // they take the colour bytes just made for the same values.
+            if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0) {
+                std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
+                continue;
+            }
+            const uchar* last = nullptr;
+            for (int x = 0; x < area.W; ++x) {
+                if (last != nullptr && src[x] == src[x - 1]) {
+                    for (int i = 0; i < bpp; ++i)
+                        *p++ = last[i];
+                } else {
+                    last = p;
+                    p = bar->colorBytes((src[x] - lo) / range, p);
+                }
+            }
         }
     }
     image = newQImage(imageFormat, imageBuffer, area.W, area.H);
@@ -352,8 +368,10 @@ void Analyzed2DRes::setScale(double min, double max)
 
 void writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool commaSeparated, bool xyList)
 {
+    if (map == nullptr)
+        return;
     QFile out(file.filePath());
-    if (map == nullptr || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qDebug() << "Can't open" << file.filePath();
         return;
     }

@@ -34,7 +34,7 @@ public:
     void clear();
 
     // Reads the frame from a 16-bit TIFF, "IM" or KVDA text file, told apart by the first bytes.
-    // On false the frame holds no rows and what it held before is untouched.
+    // On false the frame is left as it was (a new frame keeps no rows).
     bool load(const QString& fileName);
 
     // The sample shown at display position (x, y): the stored sample (x - shiftX, y - shiftY),

@@ -10,53 +10,49 @@
 #include <QImage>
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-// Colours display rows of a frame whose stored samples are of type T. Integer samples whose value
-// span is small against the pixel count are coloured once per distinct value through a table; the
-// table holds exactly the bytes colorBytes gives for that value, so the picture is the same.
-template <typename T> void paintFrame(const TiffData& f, ColorBar& bar, int bpp, int bpl, bool integral)
+template <int Bpp> inline uchar* put(const uchar* src, uchar* p)
+{
+    for (int i = 0; i < Bpp; ++i)
+        p[i] = src[i];
+    return p + Bpp;
+}
+
+// Colours display rows of a frame whose stored samples are of type T, Bpp bytes a pixel. Integer
+// samples whose value span is small against the pixel count are coloured once per distinct value
+// through a table holding exactly the bytes colorBytes gives for that value: the same picture.
+template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar, int bpl, bool integral)
 {
     const int w = static_cast<int>(f.width);
     const int rowCount = std::min<int>(f.rows.size(), static_cast<int>(f.height));
     const double range = f.max - f.min;
     auto colourOf = [&](double v, uchar* p) { return bar.colorBytes((v - f.min) / range, p); };
-    uchar zero[4] = { 0, 0, 0, 0 };
+    uchar zero[Bpp];
     colourOf(0.0, zero);
 
     std::vector<uchar> table;
     long long lo = 0;
-    long long hi = -1;
+    unsigned long long span = 0; // table entries; 0: no table
     if (integral) {
         lo = truncClamp(f.min, 0, INT_MAX);
-        hi = truncClamp(f.max, 0, INT_MAX);
-        const long long span = hi - lo + 1;
-        if (span > 0 && span <= 65536 && span * 4 <= static_cast<long long>(w) * rowCount) {
-            table.resize(static_cast<size_t>(span * bpp));
-            for (long long v = lo; v <= hi; ++v)
-                colourOf(static_cast<double>(v), table.data() + (v - lo) * bpp);
-        } else {
-            hi = lo - 1;
+        const long long n = static_cast<long long>(truncClamp(f.max, 0, INT_MAX)) - lo + 1;
+        if (n > 0 && n <= 65536 && n * 4 <= static_cast<long long>(w) * rowCount) {
+            span = static_cast<unsigned long long>(n);
+            table.resize(static_cast<size_t>(n * Bpp));
+            for (long long v = 0; v < n; ++v)
+                colourOf(static_cast<double>(lo + v), table.data() + v * Bpp);
         }
     }
-    auto put = [&](const uchar* src, uchar* p) {
-        if (bpp == 1) {
-            *p = *src;
-            return p + 1;
-        }
-        std::memcpy(p, src, static_cast<size_t>(bpp));
-        return p + bpp;
-    };
 
     for (int r = 0; r < rowCount; ++r) {
         uchar* p = f.displayBuffer + static_cast<long long>(r) * bpl;
         const long long v = static_cast<long long>(r) - f.shiftY;
         if (v < 0 || v >= rowCount) {
             for (int c = 0; c < w; ++c)
-                p = put(zero, p);
+                p = put<Bpp>(zero, p);
             continue;
         }
         const T* row = static_cast<const T*>(f.rows[static_cast<int>(v)]);
@@ -65,17 +61,35 @@ template <typename T> void paintFrame(const TiffData& f, ColorBar& bar, int bpp,
         const long long c1 = std::max<long long>(c0, std::min<long long>(w, static_cast<long long>(w) + f.shiftX));
         long long c = 0;
         for (; c < c0; ++c)
-            p = put(zero, p);
-        for (; c < c1; ++c) {
-            const T s = row[c - f.shiftX];
-            if (integral && static_cast<long long>(s) >= lo && static_cast<long long>(s) <= hi)
-                p = put(table.data() + (static_cast<long long>(s) - lo) * bpp, p);
-            else
-                p = colourOf(static_cast<double>(s), p);
+            p = put<Bpp>(zero, p);
+        // Locals, not members: the byte stores through p could alias any member.
+        const long long n = c1 - c0;
+        const T* src = n > 0 ? row + (c0 - f.shiftX) : row;
+        if (span > 0) {
+            const uchar* t = table.data();
+            const unsigned long long entries = span;
+            const long long first = lo;
+            for (long long k = 0; k < n; ++k) {
+                const T s = src[k];
+                const unsigned long long i = static_cast<unsigned long long>(static_cast<long long>(s) - first);
+                p = i < entries ? put<Bpp>(t + i * Bpp, p) : colourOf(static_cast<double>(s), p);
+            }
+        } else {
+            for (long long k = 0; k < n; ++k)
+                p = colourOf(static_cast<double>(src[k]), p);
         }
+        c = c1;
         for (; c < w; ++c)
-            p = put(zero, p);
+            p = put<Bpp>(zero, p);
     }
+}
+
+template <typename T> void paintFrame(const TiffData& f, ColorBar& bar, int bpp, int bpl, bool integral)
+{
+    if (bpp == 3)
+        paintFrame<T, 3>(f, bar, bpl, integral);
+    else
+        paintFrame<T, 1>(f, bar, bpl, integral);
 }
 
 } // namespace

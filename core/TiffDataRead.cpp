@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <tiffio.h>
 
@@ -33,16 +34,21 @@ struct TiffData::Rows {
     Rows& operator=(const Rows&) = delete;
     ~Rows() { releaseRows(list, type); }
 
+    // Widens the range by a row; a NaN sample never widens it. A plain loop the compiler vectorises:
+    // it runs once per sample of every frame.
     template <typename T> void account(const T* row, unsigned int n)
     {
         if (n == 0)
             return;
-        const auto mm = std::minmax_element(row, row + n);
-        const double lo = *mm.first;
-        const double hi = *mm.second;
-        if (hi > max)
+        T lo = std::numeric_limits<T>::max();
+        T hi = std::numeric_limits<T>::lowest();
+        for (unsigned int i = 0; i < n; ++i) {
+            lo = row[i] < lo ? row[i] : lo;
+            hi = row[i] > hi ? row[i] : hi;
+        }
+        if (static_cast<double>(hi) > max)
             max = hi;
-        if (lo < min)
+        if (static_cast<double>(lo) < min)
             min = lo;
     }
 
@@ -117,13 +123,16 @@ bool TiffData::readTiff(const QString& name)
     uint32_t h = 0;
     uint16_t bits = 0;
     uint16_t spp = 0;
+    uint16_t format = 0;
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     const tmsize_t scanline = TIFFScanlineSize(tif);
-    // Only what reads correctly as one 16-bit sample per pixel, scanline by scanline.
-    if (bits != 16 || spp != 1 || TIFFIsTiled(tif) || !sizeAcceptable(w, h) || scanline < 2 * static_cast<tmsize_t>(w) || scanline > UINT_MAX) {
+    // Only what reads correctly as one unsigned 16-bit sample per pixel, scanline by scanline.
+    if (bits != 16 || spp != 1 || format != SAMPLEFORMAT_UINT || TIFFIsTiled(tif) || !sizeAcceptable(w, h) || scanline < 2 * static_cast<tmsize_t>(w)
+        || scanline > UINT_MAX) {
         qDebug() << "Not a 16-bit greyscale strip TIFF" << name << w << h << bits << spp;
         TIFFClose(tif);
         return false;

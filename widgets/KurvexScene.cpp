@@ -292,7 +292,7 @@ void KurvexScene::commonLayer(Kurvex& k)
             double e;
             if (!rowEdgeEnergy(row, e) || !toScreenPixel(c.realToScreenX(e), px))
                 continue;
-            const QRectF box(px - q / 2, (B + T) / 2.0 - q, B - T, q);
+            const QRectF box(c.realToScreenX(e) - q / 2, (B + T) / 2.0 - q, B - T, q);
             out.addRotatedLabel(namePen, 270.0, box, Qt::AlignCenter, row->Name->text());
         }
     }
@@ -333,14 +333,16 @@ void KurvexScene::grid(const Kurvex& k, bool xAxis, const QPen& pen)
     const int r = pixelTrunc((B - T) / static_cast<double>(c.labelRows));
     const int cw = pixelTrunc(c.labelScale * pixelTrunc((R - L) / static_cast<double>(c.labelColumns)));
     const int q = pixelTrunc(c.labelScale * r);
+    // Label boxes stay in real screen coordinates; only line end points are truncated.
     for (double t : { first, last }) {
         int p;
         if (!toScreen(t, p))
             continue;
+        const double s = xAxis ? c.realToScreenX(t) : c.realToScreenY(t);
         const QString text = QString::number(t, 'g', 6);
         if (xAxis)
-            out.addLabel(pen, QRectF(p - 5 * cw, B + r - q, 10 * cw, q), Qt::AlignCenter, text);
+            out.addLabel(pen, QRectF(s - 5 * cw, B + r - q, 10 * cw, q), Qt::AlignCenter, text);
         else
-            out.addLabel(pen, QRectF(0, p - r / 2, L - cw, r), Qt::AlignRight | Qt::AlignVCenter, text);
+            out.addLabel(pen, QRectF(0, s - r / 2.0, L - cw, r), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }

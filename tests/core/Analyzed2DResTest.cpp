@@ -3,6 +3,7 @@
 #include "common/MessageCapture.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
+#include "core/SafeConvert.h"
 #include "widgets/ColorBar.h"
 
 #include <QFile>
@@ -185,7 +186,7 @@ void Analyzed2DResTest::exportAsAnalyzed()
     int i = 0;
     do {
         const double v = m->valueAt(s.cx, s.cy);
-        QCOMPARE(int(out[i]), int(v / (blocks - 1) * 65535));
+        QCOMPARE(int(out[i]), truncClamp(v / (blocks - 1) * 65535, 0, 65535));
         ++i;
     } while (s.next(&newRow));
     QCOMPARE(i, blocks);

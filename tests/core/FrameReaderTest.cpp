@@ -27,10 +27,10 @@ void appendLE32(QByteArray& b, quint32 v)
 }
 
 // A little-endian TIFF built byte by byte: one strip of `pixels`, whose byte count is declared as
-// stripBytes (so a short strip can claim more than the file holds).
-QByteArray tiffBytes(quint32 w, quint32 h, quint16 bits, quint16 spp, const QByteArray& pixels, quint32 stripBytes)
+// stripBytes (so a short strip can claim more than the file holds); sampleFormat 0 leaves the tag out.
+QByteArray tiffBytes(quint32 w, quint32 h, quint16 bits, quint16 spp, const QByteArray& pixels, quint32 stripBytes, quint16 sampleFormat = 0)
 {
-    const int entries = 9;
+    const int entries = sampleFormat != 0 ? 10 : 9;
     const quint32 ifdEnd = 8 + 2 + entries * 12 + 4;
     const quint32 bitsAt = ifdEnd; // room for the per-sample bit counts when they do not fit an entry
     const quint32 dataAt = bitsAt + 2u * spp + (spp % 2 ? 2 : 0);
@@ -58,6 +58,8 @@ QByteArray tiffBytes(quint32 w, quint32 h, quint16 bits, quint16 spp, const QByt
     entry(277, 3, 1, spp);
     entry(278, 4, 1, h);
     entry(279, 4, 1, stripBytes);
+    if (sampleFormat != 0)
+        entry(339, 3, 1, sampleFormat);
     appendLE32(b, 0);
     for (int i = 0; i < spp; ++i)
         appendLE16(b, bits);
@@ -154,7 +156,7 @@ QString FrameReaderTest::write(const QString& name, const QByteArray& bytes)
 
 void FrameReaderTest::tiff()
 {
-    const QString path = write("small.tif", tiffBytes(3, 2, 16, 1, samples16({ 5, 9, 65535, 0, 7, 300 }), 12));
+    const QString path = write("small.tif", tiffBytes(3, 2, 16, 1, samples16({ 5, 9, 65535, 0, 7, 300 }), 12, SAMPLEFORMAT_UINT));
     TiffData f;
     QVERIFY(f.load(path));
     QCOMPARE(f.width, 3u);
@@ -269,6 +271,7 @@ void FrameReaderTest::brokenFilesRefused_data()
     QTest::newRow("garbage magic") << QByteArray(64, 'x') << "";
     QTest::newRow("MM that libtiff refuses") << QByteArray("MM\0*garbage-garbage", 20) << "";
     QTest::newRow("TIFF 8-bit") << tiffBytes(3, 2, 8, 1, px.left(6), 6) << "Not a 16-bit greyscale strip TIFF";
+    QTest::newRow("TIFF signed samples") << tiffBytes(3, 2, 16, 1, px, 12, SAMPLEFORMAT_INT) << "Not a 16-bit greyscale strip TIFF";
     QTest::newRow("TIFF RGB") << tiffBytes(3, 2, 16, 3, px + px + px, 36) << "Not a 16-bit greyscale strip TIFF";
     QTest::newRow("TIFF side beyond 65535") << tiffBytes(70000, 1, 16, 1, px, 140000) << "Not a 16-bit greyscale strip TIFF";
     QTest::newRow("TIFF beyond 2^28 samples") << tiffBytes(20000, 20000, 16, 1, px, 800000000u) << "Not a 16-bit greyscale strip TIFF";

@@ -18,6 +18,7 @@ private slots:
     void init();
     void angleScan_data();
     void angleScan();
+    void angleScanTakesTruncatedPi();
     void twoColumn_data();
     void twoColumn();
     void readErrors_data();
@@ -91,6 +92,17 @@ void SpectrumFilesTest::angleScan()
     }
     QVERIFY(xs.shifted);
     QCOMPARE(xs.shift, 3.0);
+}
+
+void SpectrumFilesTest::angleScanTakesTruncatedPi()
+{
+    // The files' producers take pi as 3.1415926535; the full value would put this point
+    // 1.0e-7 eV (2.6e-11 relative) lower. Reference by 30-digit arithmetic (mpmath):
+    // 12398.424360387684 / (sin(30 x 3.1415926535 / 180) x 2 x 3.13553).
+    XafsSpectrum xs;
+    QVERIFY(xs.readFile(write("9809\nOffset\n1 30 0 4 2\n")));
+    QCOMPARE(xs.size(), 1);
+    QCOMPARE_NEAR(xs.x(0), 3954.1718180687362, 1e-14, 0);
 }
 
 void SpectrumFilesTest::twoColumn_data()

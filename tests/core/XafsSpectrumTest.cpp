@@ -30,10 +30,13 @@ class XafsSpectrumTest : public QObject {
 private slots:
     void stepSpectrum_data();
     void stepSpectrum();
+    void slopedBackgrounds();
     void highestPoint_data();
     void highestPoint();
     void e0IsMeanOfCrossings();
     void noCrossingGivesZeroE0();
+    void e0SearchBoundsAreStrict_data();
+    void e0SearchBoundsAreStrict();
     void emptyIsNotAnalysed();
     void tooFewPointsDropOldLines();
     void copyIsIndependent();
@@ -83,6 +86,52 @@ void XafsSpectrumTest::stepSpectrum()
     }
 }
 
+void XafsSpectrumTest::slopedBackgrounds()
+{
+    // Flat lines at 0 and 1 make most of the formulas agree; sloped ones with different
+    // slopes tell pre from post, the jump at e0 from the jump elsewhere and the mid line of
+    // point i from that of point i + 1. 5000 to 7000 eV in 10 eV steps: pre = 0.2 + 1e-4
+    // (E - 5000) up to 5990, a peak of 1.8 at 6000, post = 1.2 + 2e-4 (E - 6000) from 6010.
+    Spectrum s;
+    for (int e = 5000; e <= 7000; e += 10)
+        s.append(e, e <= 5990 ? 0.2 + 1e-4 * (e - 5000) : e == 6000 ? 1.8 : 1.2 + 2e-4 * (e - 6000));
+    const XafsSpectrum xs(s, false, 0);
+    // By hand: level (0.2 + 1.8) / 2 = 1 is crossed between 5990 (0.299) and 6000 (1.8):
+    // Eh = 5990 + 10 x 0.701 / 1.501. The windows [Eh - 1000, Eh - 100) and [Eh + 10,
+    // Eh + 1000) hold only points on the two lines, so both are recovered exactly.
+    QCOMPARE_NEAR(xs.halfLevelEnergy(0.5, 0), 5994.670219853431, 1e-12, 0);
+    QCOMPARE_NEAR(xs.pre.slope, 1e-4, 1e-7, 0);
+    QCOMPARE_NEAR(xs.pre.c0, 0.2 - 0.5, 1e-7, 0);
+    QCOMPARE_NEAR(xs.post.slope, 2e-4, 1e-7, 0);
+    QCOMPARE_NEAR(xs.post.c0, 1.2 - 1.2, 0, 1e-7);
+    // Mid line of point 5990: 0.299 + 0.5 (1.199 - 0.299) = 0.7485, crossed at
+    // 5990 + 10 x 0.4495 / 1.501; the segment from 6000 stays above its mid line 0.75.
+    QCOMPARE_NEAR(xs.e0, 5992.994670219853, 1e-12, 0);
+    // post(e0) - pre(e0) = 1 + 2e-4 (e0 - 6000) - 1e-4 (e0 - 5000).
+    const double jump = 0.8992994670219854;
+    QCOMPARE_NEAR(xs.jump, jump, 1e-9, 0);
+    QCOMPARE(xs.peakE, 6000.0);
+    QCOMPARE(xs.peakY, 1.8);
+    QCOMPARE_NEAR(xs.peakAbovePost, 0.6, 1e-9, 0);
+
+    struct Expected {
+        int index;
+        double normalized, doubleNormalizedPreBase, postBased, postBasedLocal;
+    };
+    // mu, pre, post: 0.25, 0.25, 1.1 at 5500; 1.8, 0.3, 1.2 at 6000; 1.3, 0.35, 1.3 at 6500.
+    const Expected rows[] = {
+        { 50, (0.25 - 1.1) / jump + 1, 0, (0.25 - 1.1) / jump, -1 },
+        { 100, 0.6 / jump + 1, 1.5 / 0.9, 0.6 / jump, 0.6 / 0.9 },
+        { 150, 1, 1, 0, 0 },
+    };
+    for (const Expected& r : rows) {
+        QCOMPARE_NEAR(xs.normalized.y(r.index), r.normalized, 1e-9, 1e-9);
+        QCOMPARE_NEAR(xs.doubleNormalizedPreBase.y(r.index), r.doubleNormalizedPreBase, 1e-9, 1e-9);
+        QCOMPARE_NEAR(xs.postBased.y(r.index), r.postBased, 1e-9, 1e-9);
+        QCOMPARE_NEAR(xs.postBasedLocal.y(r.index), r.postBasedLocal, 1e-9, 1e-9);
+    }
+}
+
 void XafsSpectrumTest::highestPoint_data()
 {
     QTest::addColumn<QVector<double>>("ys");
@@ -129,6 +178,29 @@ void XafsSpectrumTest::noCrossingGivesZeroE0()
     xs.analyze(false);
     QCOMPARE(xs.e0, 0.0);
     QCOMPARE_NEAR(xs.jump, xs.post.valueAt(0) - xs.pre.valueAt(0), 1e-12, 1e-12);
+}
+
+void XafsSpectrumTest::e0SearchBoundsAreStrict_data()
+{
+    QTest::addColumn<double>("preEnd");
+    QTest::addColumn<double>("postStart");
+    QTest::addColumn<double>("e0");
+    // The step's only crossing is the segment from 5990; Eh = 5995, so Eh - 5 is 5990 exactly.
+    QTest::newRow("segment start inside") << -10.0 << 10.0 << 5995.0;
+    QTest::newRow("segment start on the lower bound") << -5.0 << 10.0 << 0.0;
+    QTest::newRow("segment start on the upper bound") << -100.0 << -5.0 << 0.0;
+}
+
+void XafsSpectrumTest::e0SearchBoundsAreStrict()
+{
+    QFETCH(double, preEnd);
+    QFETCH(double, postStart);
+    QFETCH(double, e0);
+    XafsSpectrum xs(stepFixture(), false, 0);
+    xs.preEnd = preEnd;
+    xs.postStart = postStart;
+    xs.analyze(false);
+    QCOMPARE_NEAR(xs.e0, e0, 1e-12, 1e-9);
 }
 
 void XafsSpectrumTest::emptyIsNotAnalysed()

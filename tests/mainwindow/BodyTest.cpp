@@ -1,6 +1,7 @@
 // The main window as a whole: what construction builds and shows, the buttons that open the other
 // windows, the interface language, closing, and shutdown while the loader threads are busy.
 #include "mainwindow/Body.h"
+#include "batch/BatchCtrl.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffWriter.h"
@@ -117,8 +118,12 @@ private slots:
                                       << "Save Data Configuration";
         QTest::newRow("calibration panel") << "OpenCalibCtrl"
                                            << "Calibration";
+        QTest::newRow("batch window") << "BatchCtrlB"
+                                      << "BatchCtrl";
+        QTest::newRow("image alignment") << "ShowImgProc"
+                                         << "Image Processor";
         // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "ShowAnalyzer", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
+        for (const char* name : { "ShowAnalyzer", "ShowAnalyzer2", "SaveImage", "SaveData", "SaveFlatDark",
                  "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
@@ -196,6 +201,7 @@ private slots:
         body.show();
         body.saveDataCfg->show();
         body.SelectI1Files->eofSetup->show();
+        body.batchCtrl->show();
         QSignalSpy finishing(&body, &Body::finishing);
         QTimer::singleShot(0, &body, &QWidget::close);
         // Guard only: ends the loop with another code should the windows stay open.

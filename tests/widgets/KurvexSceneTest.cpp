@@ -361,8 +361,36 @@ void KurvexSceneTest::labelGeometry()
     QCOMPARE(names.size(), size_t(1));
     QCOMPARE(names[0]->text, QString("Fe-K"));
     QCOMPARE(names[0]->angle, 270.0);
-    QCOMPARE(names[0]->rect, QRectF(sx(7113.26288, 7000, 7200) - 5, 132.5, 255, 10));
+    // The box is not truncated: sx(7113.26288) = 340 / 200 * 113.26288 + 40 = 232.546896.
+    QCOMPARE_NEAR(names[0]->rect.x(), 232.546896 - 5, 1e-9, 1e-6);
+    QCOMPARE(names[0]->rect.y(), 132.5);
+    QCOMPARE(names[0]->rect.size(), QSizeF(255, 10));
     QVERIFY(samePen(names[0]->pen, QColor(192, 192, 0), 1, false));
+
+    // A 400 x 320 area: L 40, R 380, B 320 - 32 = 288, T 16, so r = trunc(272 / 20) = 13 (odd),
+    // c = 11, q = trunc(0.85 * 13) = 11. Ticks of 7005..7195 every 20 eV from 7020 to 7180.
+    // Label boxes sit at the mapped, untruncated positions.
+    k.xMin = 7005;
+    k.xMax = 7195;
+    const PlotDisplayList& odd = k.composeScene(400, 320);
+    const auto oddLabels = labelsOf(odd);
+    QCOMPARE(oddLabels.size(), size_t(4));
+    QCOMPARE(oddLabels[0]->text, QString("7020"));
+    // sx(7020) = 340 / 190 * 15 + 40 = 66.842105; the box is 110 wide, its top B + r - q = 290.
+    QCOMPARE_NEAR(oddLabels[0]->rect.x(), 66.842105 - 55, 1e-7, 1e-6);
+    QCOMPARE(oddLabels[0]->rect.y(), 290.0);
+    // sx(7180) = 340 / 190 * 175 + 40 = 353.157895.
+    QCOMPARE_NEAR(oddLabels[1]->rect.x(), 353.157895 - 55, 1e-7, 1e-6);
+    // y labels of 0 and 1 centred on 288 and 16: top sy(t) - r / 2 = 281.5 and 9.5.
+    QCOMPARE(oddLabels[2]->rect, QRectF(0, 281.5, 29, 13));
+    QCOMPARE(oddLabels[3]->rect, QRectF(0, 9.5, 29, 13));
+    const auto oddNames = labelsOf(odd, PlotDisplayList::Kind::RotatedLabel);
+    QCOMPARE(oddNames.size(), size_t(1));
+    // sx(7113.26288) = 340 / 190 * 108.26288 + 40 = 233.733575; left by trunc(11 / 2) = 5;
+    // top (288 + 16) / 2 - 11 = 141, 272 long, 11 wide.
+    QCOMPARE_NEAR(oddNames[0]->rect.x(), 233.733575 - 5, 1e-8, 1e-6);
+    QCOMPARE(oddNames[0]->rect.y(), 141.0);
+    QCOMPARE(oddNames[0]->rect.size(), QSizeF(272, 11));
 }
 
 void KurvexSceneTest::onlyEndTicksAreLabelled()
