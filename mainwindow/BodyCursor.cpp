@@ -7,6 +7,7 @@
 #include "core/TextUtil.h"
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
+#include "mainwindow/WindowSums.h"
 #include "widgets/Kurvex.h"
 #include "widgets/ScreenCoord.h"
 
@@ -76,31 +77,15 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     };
     sums.i0.reserve(i1Frames.count());
     for (const TiffData* frame : i1Frames) {
-        const double e = frame->energy;
         if (n == 0) {
             sums.i0.append(1.0);
-            continue;
-        }
-        if (n == 1) {
+        } else if (n == 1) {
             sums.i0.append(sumOf(0));
-            continue;
+        } else {
+            const double e = frame->energy;
+            const I0Bracket b = i0BracketAt(i0Frames, e);
+            sums.i0.append(interpolate(e, i0Frames[b.lo]->energy, sumOf(b.lo), i0Frames[b.hi]->energy, sumOf(b.hi)));
         }
-        int lo = 0;
-        int hi = 1;
-        if (e >= i0Frames[n - 1]->energy) {
-            lo = n - 2;
-            hi = n - 1;
-        } else if (e >= i0Frames[0]->energy) {
-            hi = n - 1;
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                if (e >= i0Frames[mid]->energy)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-        }
-        sums.i0.append(interpolate(e, i0Frames[lo]->energy, sumOf(lo), i0Frames[hi]->energy, sumOf(hi)));
     }
     return sums;
 }
