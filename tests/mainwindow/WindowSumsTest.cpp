@@ -48,6 +48,54 @@ class WindowSumsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void lineSumsEqualWindowSums_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("shiftX");
+        QTest::addColumn<int>("shiftY");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("count"); // positions along the line; the image may be larger than the frame
+        QTest::newRow("16 bit, 3 x 21 window") << int(TiffData::ImU16) << 0 << 0 << 1 << 10 << 0;
+        QTest::newRow("16 bit, window larger than the frame") << int(TiffData::ImU16) << 0 << 0 << 40 << 30 << 0;
+        QTest::newRow("16 bit, shifted frame") << int(TiffData::ImU16) << 3 << -2 << 1 << 2 << 0;
+        QTest::newRow("16 bit, shifted off the frame") << int(TiffData::ImU16) << 100 << 0 << 1 << 2 << 0;
+        QTest::newRow("16 bit, negative half widths") << int(TiffData::ImU16) << 0 << 0 << -2 << -3 << 0;
+        QTest::newRow("16 bit, single pixels") << int(TiffData::ImU16) << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("16 bit, line longer than the frame") << int(TiffData::ImU16) << 0 << 0 << 1 << 1 << 45;
+        QTest::newRow("32 bit samples near the top") << int(TiffData::ImU32) << 1 << 1 << 2 << 5 << 0;
+        QTest::newRow("floating point keeps its rounding") << int(TiffData::KvdaFloat) << 0 << 1 << 1 << 4 << 0;
+        QTest::newRow("no samples") << int(TiffData::NoSamples) << 0 << 0 << 1 << 1 << 0;
+    }
+
+    void lineSumsEqualWindowSums()
+    {
+        QFETCH(int, type);
+        QFETCH(int, shiftX);
+        QFETCH(int, shiftY);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, count);
+        const int w = 37;
+        const int h = 23;
+        std::unique_ptr<TiffData> f = randomFrame(type, w, h, 11);
+        f->shiftX = shiftX;
+        f->shiftY = shiftY;
+        const int rowCount = count > 0 ? count : w;
+        const int colCount = count > 0 ? count : h;
+        // Lines inside, at the edges and outside the frame.
+        for (int at : { -5, -1, 0, 1, 11, h - 1, h, w - 1, w + 3 }) {
+            const QVector<double> along = lineWindowSums(*f, true, at, dx, dy, rowCount);
+            QCOMPARE(along.size(), rowCount);
+            for (int x = 0; x < rowCount; x++)
+                QVERIFY2(along[x] == f->windowSum(x, at, dx, dy), qPrintable(QStringLiteral("row %1, x %2").arg(at).arg(x)));
+            const QVector<double> down = lineWindowSums(*f, false, at, dx, dy, colCount);
+            QCOMPARE(down.size(), colCount);
+            for (int y = 0; y < colCount; y++)
+                QVERIFY2(down[y] == f->windowSum(at, y, dx, dy), qPrintable(QStringLiteral("column %1, y %2").arg(at).arg(y)));
+        }
+    }
+
     // Interpolating between the chosen pair must give interpolateWindowSum, also for lists that are
     // not in ascending energy order (a scan recorded downwards).
     void bracketFollowsInterpolation_data()
