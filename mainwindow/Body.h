@@ -181,7 +181,8 @@ private:
     Spectrum spectrumOf(const BlockSums& sums) const;
     Spectrum rawSpectrumOf(const BlockSums& sums) const;
     const TiffData* profileFrame(bool isI1) const;
-    double profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const;
+    // Along row `at` (alongRow) or column `at`, one point per image pixel.
+    Spectrum profileOf(const TiffData* frame, bool alongRow, int at, int dx, int dy, bool isI1) const;
     int halfWidthX() const;
     int halfWidthY() const;
 
