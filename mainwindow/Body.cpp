@@ -1,6 +1,8 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/AnalyzeProc.h"
+#include "batch/BatchCtrl.h"
+#include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
 #include "core/AtomicData.h"
 #include "core/Globals.h"
@@ -48,14 +50,30 @@ Body::Body(QWidget* parent)
     HCross->vertical = 0;
     VCross->vertical = 1;
 
+    setupBatch();
     setupLoaders();
     setupViewConnections();
     setupCalibration();
     setupKurvex();
     setupSaveDialogs();
     setupSpectraDialog();
+    setupImgProcBridge();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
+}
+
+void Body::setupBatch()
+{
+    // The interpreter is moved into its thread before the thread starts or receives anything.
+    batchThread = new QThread;
+    batchDispatcher = new BatchDispatcher;
+    batchDispatcher->moveToThread(batchThread);
+    batchThread->start();
+    batchCtrl = new BatchCtrl(nullptr);
+    batchCtrl->setBatchDispatcher(batchDispatcher);
+    connect(BatchCtrlB, &QPushButton::clicked, batchCtrl, &QWidget::show);
+    connect(batchDispatcher, &BatchDispatcher::execCmdSig, this, &Body::execCmdSlot);
+    connect(this, &Body::finishBatchExec, batchDispatcher, &BatchDispatcher::finishBatchExec);
 }
 
 void Body::setupLoaders()
@@ -119,8 +137,9 @@ void Body::closeEvent(QCloseEvent* event)
 
 Body::~Body()
 {
-    // A load in progress finishes its list before its thread leaves; only then may the loaders go.
-    for (QThread* thread : { i1LoaderThread, i0LoaderThread }) {
+    // A load in progress finishes its list before its thread leaves, the interpreter the line it
+    // is reading; only then may the workers go.
+    for (QThread* thread : { i1LoaderThread, i0LoaderThread, batchThread }) {
         thread->quit();
         thread->wait();
     }
@@ -130,6 +149,8 @@ Body::~Body()
 
     delete i1Loader;
     delete i0Loader;
+    delete batchDispatcher;
+    delete batchCtrl;
     deleteTiffDataList(i1Frames);
     deleteTiffDataList(i0Frames);
     dispA->tiffData = nullptr;
@@ -143,6 +164,7 @@ Body::~Body()
     delete spectraSaveDialog;
     delete i1LoaderThread;
     delete i0LoaderThread;
+    delete batchThread;
     if (mainColorBar == CBar)
         mainColorBar = nullptr;
 }

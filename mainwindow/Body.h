@@ -3,11 +3,13 @@
 
 #include "ui_Body.h"
 
+#include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
 #include "mainwindow/MapSave.h"
+#include "mainwindow/ImgProc.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -16,6 +18,8 @@
 #include <QStringList>
 #include <QVector>
 
+class BatchCtrl;
+class BatchDispatcher;
 class CalibCtrl;
 class Kurvex;
 class LoadTiff;
@@ -94,6 +98,15 @@ public:
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
 
+    // Batch language: the interpreter in its own thread (from construction until the destructor)
+    // and the batch window; the executor is in batch/BodyExecCmd.cpp.
+    QThread* batchThread = nullptr;
+    BatchDispatcher* batchDispatcher = nullptr;
+    BatchCtrl* batchCtrl = nullptr;
+
+    // Image alignment (BodyAlign.cpp): the panel, a top-level window of its own.
+    ImgProc imgProc;
+
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
     void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -131,6 +144,14 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // One batch line from the interpreter; inRem true: only answered.
+    void execCmdSlot(CmdLine cmd, bool inRem);
+
+    // Image alignment (BodyAlign.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
     // Energy calibration and the energy-map file (BodyCalib.cpp); the file slots are false on any
     // failure, which leaves the map as it was.
     void newStdFile();
@@ -160,6 +181,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setupBatch();
     void setupLoaders();
     void setupViewConnections();
     void setupCalibration();
@@ -172,6 +194,7 @@ private:
     int shownRefRow() const;
     enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
     bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
+    void setupImgProcBridge();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);
@@ -192,7 +215,8 @@ private:
     Spectrum spectrumOf(const BlockSums& sums) const;
     Spectrum rawSpectrumOf(const BlockSums& sums) const;
     const TiffData* profileFrame(bool isI1) const;
-    double profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const;
+    // Along row `at` (alongRow) or column `at`, one point per image pixel.
+    Spectrum profileOf(const TiffData* frame, bool alongRow, int at, int dx, int dy, bool isI1) const;
     int halfWidthX() const;
     int halfWidthY() const;
 
