@@ -2,11 +2,14 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
+#include "batch/BatchCtrl.h"
+#include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
 #include "core/AtomicData.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
+#include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/SelectDataFiles.h"
@@ -14,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMetaType>
 #include <QThread>
 
@@ -47,13 +51,31 @@ Body::Body(QWidget* parent)
     HCross->vertical = 0;
     VCross->vertical = 1;
 
+    setupBatch();
     setupLoaders();
     setupViewConnections();
+    setupCalibration();
     setupKurvex();
     setupAnalyzer();
     setupSaveDialogs();
+    setupSpectraDialog();
+    setupImgProcBridge();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
+}
+
+void Body::setupBatch()
+{
+    // The interpreter is moved into its thread before the thread starts or receives anything.
+    batchThread = new QThread;
+    batchDispatcher = new BatchDispatcher;
+    batchDispatcher->moveToThread(batchThread);
+    batchThread->start();
+    batchCtrl = new BatchCtrl(nullptr);
+    batchCtrl->setBatchDispatcher(batchDispatcher);
+    connect(BatchCtrlB, &QPushButton::clicked, batchCtrl, &QWidget::show);
+    connect(batchDispatcher, &BatchDispatcher::execCmdSig, this, &Body::execCmdSlot);
+    connect(this, &Body::finishBatchExec, batchDispatcher, &BatchDispatcher::finishBatchExec);
 }
 
 void Body::setupLoaders()
@@ -119,12 +141,6 @@ void Body::setupAnalyzer()
     connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
 }
 
-void Body::setupSaveDialogs()
-{
-    saveDataCfg = new SaveDataCfg(nullptr);
-    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
-}
-
 void Body::closeEvent(QCloseEvent* event)
 {
     emit finishing();
@@ -133,8 +149,9 @@ void Body::closeEvent(QCloseEvent* event)
 
 Body::~Body()
 {
-    // A load in progress finishes its list before its thread leaves; only then may the loaders go.
-    for (QThread* thread : { i1LoaderThread, i0LoaderThread }) {
+    // A load in progress finishes its list before its thread leaves, the interpreter the line it
+    // is reading; only then may the workers go.
+    for (QThread* thread : { i1LoaderThread, i0LoaderThread, batchThread }) {
         thread->quit();
         thread->wait();
     }
@@ -144,17 +161,24 @@ Body::~Body()
 
     delete i1Loader;
     delete i0Loader;
+    delete batchDispatcher;
+    delete batchCtrl;
     deleteTiffDataList(i1Frames);
     deleteTiffDataList(i0Frames);
     dispA->tiffData = nullptr;
     dispA->image = nullptr;
     dispA->overlayer = nullptr;
     qDeleteAll(ownedWindows);
+    delete calibCtrl;
     delete analyzer; // stops its fitting thread first
     analyzer = nullptr;
     delete saveDataCfg;
+    delete imageSaveDialog;
+    delete dataSaveDialog;
+    delete spectraSaveDialog;
     delete i1LoaderThread;
     delete i0LoaderThread;
+    delete batchThread;
     if (mainColorBar == CBar)
         mainColorBar = nullptr;
 }

@@ -3,9 +3,13 @@
 
 #include "ui_Body.h"
 
+#include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
+#include "mainwindow/EnergyMapFile.h"
+#include "mainwindow/MapSave.h"
+#include "mainwindow/ImgProc.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -15,9 +19,14 @@
 #include <QVector>
 
 class Analyzer;
+class BatchCtrl;
+class BatchDispatcher;
+class CalibCtrl;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
+class QFileDialog;
+class QTextStream;
 class QThread;
 class SaveDataCfg;
 class TiffData;
@@ -25,7 +34,9 @@ class TiffData;
 // The main window: builds every other window and the loader threads, holds the two frame stacks
 // and shows the spectrum of the block under the cursor. Its source is split by concern:
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
-// BodyCursor.cpp (the spectrum, profiles and overlay at the cursor).
+// BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
+// calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
+// spectra).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -69,10 +80,35 @@ public:
     Analyzer* analyzer = nullptr;
     bool busy2D = false;
 
+    // Energy calibration (BodyCalib.cpp): the panel, and the walker of the last calibration or
+    // energy-map file read, whose geometry the file records.
+    CalibCtrl* calibCtrl = nullptr;
+    ScanIter calibScan;
+    // The panel's choice of the Victoreen form for every block spectrum, read each time.
+    bool targetVictoreen() const;
+
     SaveDataCfg* saveDataCfg = nullptr;
+
+    // Saving (BodySave.cpp). The dialogs are created once, without parent, in the data directory.
+    QFileDialog* imageSaveDialog = nullptr;
+    QFileDialog* dataSaveDialog = nullptr;
+    QFileDialog* spectraSaveDialog = nullptr;
+    // The block walk of every area operation: the display's selection, else its view window, for the
+    // first I1 frame's size with the half widths HWidth and VWidth and adjacent blocks. False, with
+    // it unchanged, when no I1 frame is loaded.
+    bool setupScanArea(ScanIter& it);
 
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
+
+    // Batch language: the interpreter in its own thread (from construction until the destructor)
+    // and the batch window; the executor is in batch/BodyExecCmd.cpp.
+    QThread* batchThread = nullptr;
+    BatchDispatcher* batchDispatcher = nullptr;
+    BatchCtrl* batchCtrl = nullptr;
+
+    // Image alignment (BodyAlign.cpp): the panel, a top-level window of its own.
+    ImgProc imgProc;
 
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -111,15 +147,58 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // One batch line from the interpreter; inRem true: only answered.
+    void execCmdSlot(CmdLine cmd, bool inRem);
+
+    // Image alignment (BodyAlign.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
+    // Energy calibration and the energy-map file (BodyCalib.cpp); the file slots are false on any
+    // failure, which leaves the map as it was.
+    void newStdFile();
+    void execCalibration();
+    void clearShiftMap();
+    void normalizeEShift();
+    bool saveEMap(QString fname);
+    bool loadEMap(QString fname);
+    EMPHeader loadEMapHeader(QTextStream& in);
+
+    // Saving images, result maps and per-block spectra (BodySave.cpp). Each is false when a file it
+    // should write was not written (a debug line names a file that could not be created or written).
+    bool saveImage(QString fname);
+    bool saveImageWNum(QString fname, QString num);
+    bool saveAllImages(QString fname);
+    void showSaveDataDialog();
+    bool saveData(QString fname);
+    bool saveDataAsTiff(QString fname, int ext);
+    bool saveDataAsText(QString fname, int ext);
+    bool saveFlatDark();
+    bool saveEachSpectrum(QString fname);
+    bool saveEachNormalizedXafsSpectrum(QString fname);
+    bool saveEachRawXafsSpectrum(QString fname);
+    bool saveEachRawSpectrum(QString fname);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setupBatch();
     void setupLoaders();
     void setupViewConnections();
+    void setupCalibration();
     void setupKurvex();
     void setupAnalyzer();
     void setupSaveDialogs();
+    void setupSpectraDialog();
+    // The reference rows' result maps and the row whose Show button is checked, as the savers see
+    // them; none and 0 until the analysis panel is part of this window.
+    QVector<RefRowMaps> refRowMaps() const;
+    int shownRefRow() const;
+    enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
+    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
+    void setupImgProcBridge();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);
@@ -140,7 +219,8 @@ private:
     Spectrum spectrumOf(const BlockSums& sums) const;
     Spectrum rawSpectrumOf(const BlockSums& sums) const;
     const TiffData* profileFrame(bool isI1) const;
-    double profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const;
+    // Along row `at` (alongRow) or column `at`, one point per image pixel.
+    Spectrum profileOf(const TiffData* frame, bool alongRow, int at, int dx, int dy, bool isI1) const;
     int halfWidthX() const;
     int halfWidthY() const;
 

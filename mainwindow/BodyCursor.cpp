@@ -8,6 +8,7 @@
 #include "core/TextUtil.h"
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
+#include "mainwindow/WindowSums.h"
 #include "widgets/Kurvex.h"
 #include "widgets/ScreenCoord.h"
 
@@ -77,31 +78,15 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     };
     sums.i0.reserve(i1Frames.count());
     for (const TiffData* frame : i1Frames) {
-        const double e = frame->energy;
         if (n == 0) {
             sums.i0.append(1.0);
-            continue;
-        }
-        if (n == 1) {
+        } else if (n == 1) {
             sums.i0.append(sumOf(0));
-            continue;
+        } else {
+            const double e = frame->energy;
+            const I0Bracket b = i0BracketAt(i0Frames, e);
+            sums.i0.append(interpolate(e, i0Frames[b.lo]->energy, sumOf(b.lo), i0Frames[b.hi]->energy, sumOf(b.hi)));
         }
-        int lo = 0;
-        int hi = 1;
-        if (e >= i0Frames[n - 1]->energy) {
-            lo = n - 2;
-            hi = n - 1;
-        } else if (e >= i0Frames[0]->energy) {
-            hi = n - 1;
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                if (e >= i0Frames[mid]->energy)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-        }
-        sums.i0.append(interpolate(e, i0Frames[lo]->energy, sumOf(lo), i0Frames[hi]->energy, sumOf(hi)));
     }
     return sums;
 }
@@ -137,33 +122,54 @@ const TiffData* Body::profileFrame(bool isI1) const
     return (i >= 0 && i < frames.count()) ? frames[i] : nullptr;
 }
 
-// An I1 profile is mu t whatever FluoType says; an I0 profile is the plain window sum.
-double Body::profileValue(const TiffData* frame, int x, int y, int dx, int dy, bool isI1) const
+// An I1 profile is mu t whatever FluoType says; an I0 profile is the plain window sum. Every pixel
+// of one profile takes I0 at the same energy, so the same two I0 frames serve the whole line.
+Spectrum Body::profileOf(const TiffData* frame, bool alongRow, int at, int dx, int dy, bool isI1) const
 {
-    const double v = frame->windowSum(x, y, dx, dy);
-    return isI1 ? muT(interpolateWindowSum(i0Frames, frame->energy, x, y, dx, dy), v) : v;
+    Spectrum s;
+    const int count = alongRow ? imgWidth : imgHeight;
+    const QVector<double> v = lineWindowSums(*frame, alongRow, at, dx, dy, count);
+    if (!isI1) {
+        for (int p = 0; p < count; p++)
+            s.append(p, v[p]);
+        return s;
+    }
+    const int n = i0Frames.count();
+    const double e = frame->energy;
+    QVector<double> lo, hi;
+    I0Bracket b { 0, 0 };
+    if (n == 1) {
+        lo = lineWindowSums(*i0Frames[0], alongRow, at, dx, dy, count);
+    } else if (n >= 2) {
+        b = i0BracketAt(i0Frames, e);
+        lo = lineWindowSums(*i0Frames[b.lo], alongRow, at, dx, dy, count);
+        hi = lineWindowSums(*i0Frames[b.hi], alongRow, at, dx, dy, count);
+    }
+    for (int p = 0; p < count; p++) {
+        double i0 = 1.0;
+        if (n == 1)
+            i0 = lo[p];
+        else if (n >= 2)
+            i0 = interpolate(e, i0Frames[b.lo]->energy, lo[p], i0Frames[b.hi]->energy, hi[p]);
+        s.append(p, muT(i0, v[p]));
+    }
+    return s;
 }
 
 Spectrum Body::hCrossSection(int y, int dx, int dy, bool isI1) const
 {
-    Spectrum s;
     const TiffData* frame = profileFrame(isI1);
     if (!frame || y < 0 || y >= imgHeight)
-        return s;
-    for (int x = 0; x < imgWidth; x++)
-        s.append(x, profileValue(frame, x, y, dx, dy, isI1));
-    return s;
+        return Spectrum();
+    return profileOf(frame, true, y, dx, dy, isI1);
 }
 
 Spectrum Body::vCrossSection(int x, int dx, int dy, bool isI1) const
 {
-    Spectrum s;
     const TiffData* frame = profileFrame(isI1);
     if (!frame || x < 0 || x >= imgWidth)
-        return s;
-    for (int y = 0; y < imgHeight; y++)
-        s.append(y, profileValue(frame, x, y, dx, dy, isI1));
-    return s;
+        return Spectrum();
+    return profileOf(frame, false, x, dx, dy, isI1);
 }
 
 void Body::onMouseMovedInDispA()
@@ -212,7 +218,7 @@ void Body::showXafsSpectrum()
     spectrumPlot->update();
 
     const double d = eShiftMap.valueAt(cursorX, cursorY);
-    const bool victoreen = false; // the calibration panel's background choice; straight lines until it exists
+    const bool victoreen = targetVictoreen();
     const int xw = halfWidthX();
     const int yw = halfWidthY();
     // The I1 sums are taken once and serve the spectrum and the raw spectrum alike.

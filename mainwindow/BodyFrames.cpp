@@ -111,9 +111,11 @@ void Body::refreshAfterI1Frame()
     showXafsSpectrum();
     const int last = i1Frames.count() - 1;
     SeekBar->setMaximum(last);
+    // The selector designates the newest frame before it is shown, so a shift that the
+    // alignment panel stores during the hand-over lands on the frame it was found for.
+    SelectI1Files->Selected->setCurrentIndex(last);
     if (SelectI1Files->ShowLatest->isChecked())
         showData(last);
-    SelectI1Files->Selected->setCurrentIndex(last);
 }
 
 void Body::finishedLoadI1Files()
@@ -143,6 +145,7 @@ void Body::clearI1Files()
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
     SelectI1Files->clearFiles();
+    imgProc.setData(nullptr);
     deleteTiffDataList(i1Frames);
 }
 
@@ -163,6 +166,7 @@ void Body::showData(int no)
         return;
     dispA->setData(frames[no]);
     dispA->update();
+    imgProc.setData(frames[no]);
 }
 
 void Body::seekImage(int imgNo) { showData(imgNo); }

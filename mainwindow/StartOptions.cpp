@@ -1,5 +1,6 @@
 #include "mainwindow/StartOptions.h"
 
+#include "batch/BatchCtrl.h"
 #include "core/Globals.h"
 #include "core/Params.h"
 
@@ -34,4 +35,12 @@ bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noT
     const bool loaded = translator.load(QStringLiteral(":Orvane_ja_JP"), QCoreApplication::applicationDirPath());
     app.installTranslator(&translator);
     return loaded;
+}
+
+void startBatch(const StartOptions& opts, BatchCtrl& batchCtrl)
+{
+    if (!opts.batchFile.isEmpty())
+        batchCtrl.setBatchFile(opts.batchFile);
+    if (opts.runAtStart)
+        batchCtrl.execBatchSlot();
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class BatchCtrl;
 class Params;
 class QCoreApplication;
 class QTranslator;
@@ -23,5 +24,9 @@ StartOptions readStartOptions(Params& store);
 // Loads the built-in Japanese catalogue unless noTranslation and installs the translator into app
 // (also when the load failed: an empty translator translates nothing). Returns whether it loaded.
 bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noTranslation);
+
+// "-b" loads its file into the batch window's editor (a file that cannot be read leaves it as
+// it was), then "-x" runs the editor's script; its first line runs once the event loop runs.
+void startBatch(const StartOptions& opts, BatchCtrl& batchCtrl);
 
 #endif

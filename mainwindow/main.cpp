@@ -21,8 +21,7 @@ int main(int argc, char** argv)
     Body body(nullptr);
     QObject::connect(&body, &Body::finishing, &app, &QApplication::closeAllWindows);
     body.show();
-    // The batch file ("-b") and the run at start ("-x") are kept in options; they take effect
-    // once the batch window exists.
+    startBatch(options, *body.batchCtrl);
 
     return app.exec();
 }

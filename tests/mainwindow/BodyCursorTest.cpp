@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 class LoadEnd : public QObject {
     Q_OBJECT
@@ -126,6 +127,62 @@ private slots:
         for (int k = 0; k < raw.points.count(); k++)
             QCOMPARE(body.spectrumPlot->raw.points[k].y, raw.points[k].y);
         QCOMPARE(body.xafsSpectrumAt(x, 2, 1, 1).points.count(), expected.count());
+    }
+
+    // Frames held in memory with random samples, I0 recorded downwards in energy: the spectrum and
+    // both profiles must equal the per-position window sums and interpolateWindowSum.
+    void sumsFollowInterpolationForAnyI0Order()
+    {
+        Body body;
+        const int w = 13;
+        const int h = 9;
+        std::mt19937 gen(5);
+        std::uniform_int_distribution<int> dist(1, 4000);
+        auto frame = [&](double energy) {
+            auto* f = new TiffData;
+            f->width = w;
+            f->height = h;
+            f->pixelType = TiffData::ImU16;
+            f->energy = energy;
+            for (int y = 0; y < h; y++) {
+                auto* row = new quint16[w];
+                for (int x = 0; x < w; x++)
+                    row[x] = static_cast<quint16>(dist(gen));
+                f->rows << row;
+            }
+            return f;
+        };
+        for (double e : { 7000.0, 7007.0, 7013.0, 7021.0 })
+            body.i1Frames << frame(e);
+        for (double e : { 7020.0, 7014.0, 7010.0, 7002.0 })
+            body.i0Frames << frame(e);
+        body.imgWidth = w;
+        body.imgHeight = h;
+        body.i1Frames[2]->shiftX = 2; // an aligned frame
+        body.SelectI1Files->Selected->addItem(QStringLiteral("a"));
+        body.SelectI1Files->Selected->addItem(QStringLiteral("b"));
+        body.SelectI1Files->Selected->addItem(QStringLiteral("c"));
+        body.SelectI1Files->Selected->setCurrentIndex(2);
+
+        const auto muT = [](double i0, double i1) { return i1 * i0 > 0 ? std::log(i0 / i1) : 1.0; };
+        const Spectrum s = body.xafsSpectrumAt(6, 4, 2, -1);
+        QCOMPARE(s.points.count(), body.i1Frames.count());
+        for (int k = 0; k < body.i1Frames.count(); k++) {
+            const TiffData* f = body.i1Frames[k];
+            QCOMPARE(s.points[k].y, muT(interpolateWindowSum(body.i0Frames, f->energy, 6, 4, 2, 1), f->windowSum(6, 4, 2, 1)));
+        }
+        const TiffData* shown = body.i1Frames[2];
+        const Spectrum row = body.hCrossSection(4, 1, 3, true);
+        QCOMPARE(row.points.count(), w);
+        for (int x = 0; x < w; x++)
+            QCOMPARE(row.points[x].y, muT(interpolateWindowSum(body.i0Frames, shown->energy, x, 4, 1, 3), shown->windowSum(x, 4, 1, 3)));
+        const Spectrum column = body.vCrossSection(0, 1, 2, true);
+        QCOMPARE(column.points.count(), h);
+        for (int y = 0; y < h; y++)
+            QCOMPARE(column.points[y].y, muT(interpolateWindowSum(body.i0Frames, shown->energy, 0, y, 1, 2), shown->windowSum(0, y, 1, 2)));
+        const Spectrum i0Row = body.hCrossSection(8, 1, 3, false);
+        for (int x = 0; x < w; x++)
+            QCOMPARE(i0Row.points[x].y, body.i0Frames[2]->windowSum(x, 8, 1, 3));
     }
 
     // Negative half widths act as their magnitude, in the sums and in the drawn block.

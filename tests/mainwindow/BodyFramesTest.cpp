@@ -1,7 +1,9 @@
 // Frame stacks through the real loader threads: request bookkeeping and the batch protocol,
 // Show Latest, skip and cuts, unreadable files, clearing and navigation.
+#include "analysis/Analyzer.h"
 #include "common/FrameFiles.h"
 #include "common/MessageCapture.h"
+#include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
@@ -276,6 +278,92 @@ private slots:
         body.ShowShiftMap->setChecked(true);
         body.Next->click();
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);
+    }
+
+    // The "Shift" mode with an energy-shift map: the overlay follows the map only once it has an
+    // image; the colour bar re-renders the map, not a frame; the I0 stack is the active one for
+    // stepping, the slider marker and the value read-out; the map value shows at the cursor.
+    void shiftMapMode()
+    {
+        Body body;
+        useSeries(body.SelectI1Files);
+        useSeries(body.SelectI0Files);
+        LoadEnd i1End(body.i1Loader);
+        QSignalSpy i1Ended(&i1End, &LoadEnd::done);
+        body.readI1Files(files(QStringLiteral("sm1_"), 2), true);
+        QVERIFY(i1Ended.wait(20000));
+        LoadEnd i0End(body.i0Loader);
+        QSignalSpy i0Ended(&i0End, &LoadEnd::done);
+        body.readI0Files(files(QStringLiteral("sm0_"), 3), true);
+        QVERIFY(i0Ended.wait(20000));
+        QCOMPARE(body.SelectI0Files->Selected->currentIndex(), 0);
+
+        body.ShowShiftMap->setChecked(true);
+        body.showShiftMap(true);
+        QVERIFY(body.dispA->overlayer == nullptr); // no map image yet: nothing changes
+
+        ScanIter grid;
+        grid.setup(8, 6, 0, 0, QRectF(0, 0, 8, 6), 1, 1);
+        body.eShiftMap.resetArea(grid);
+        body.eShiftMap.setData(2, 3, 0, 0, -1.25);
+        body.eShiftMap.genImg();
+        body.showShiftMap(true);
+        QCOMPARE(body.dispA->overlayer, &body.eShiftMap);
+        QVERIFY(body.dispA->showOverlayer);
+
+        body.cBarUpdating();
+        body.cBarUpdated();
+        QVERIFY(body.eShiftMap.imageValid);
+        // Frame 0 is shown (it got its image then); the others were left alone.
+        QVERIFY(body.i0Frames[1]->image == nullptr);
+        QVERIFY(body.i0Frames[2]->image == nullptr);
+
+        body.Next->click();
+        QCOMPARE(body.SelectI0Files->Selected->currentIndex(), 1);
+        QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);
+        body.sliderMoved(2);
+        QCOMPARE(body.SelectI0Files->Selected->currentIndex(), 2);
+        QCOMPARE(body.spectrumPlot->markerE, 7020.0);
+
+        body.showXafsSpectrum(2.5, 3.5);
+        QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral("-1.25"));
+        body.showXafsSpectrum(7, 5);
+        QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral(" 0.00"));
+        // The read-out shows the I0 frame (value 102), not the map.
+        body.dispA->setRealMousePos(2.5, 3.5);
+        QCOMPARE(body.Value->text(), QStringLiteral("102"));
+
+        // Back to the frames: the overlay is off, and the colour bar re-renders the I0 frame again.
+        body.ShowI0->setChecked(true);
+        body.showShiftMap(false);
+        QVERIFY(!body.dispA->showOverlayer);
+        body.cBarUpdating();
+        QVERIFY(body.i0Frames[2]->image != nullptr);
+
+        // Clearing forgets the overlay map.
+        body.clearI0Files();
+        QVERIFY(body.dispA->overlayer == nullptr);
+    }
+
+    // "Res. Analysis" without a current result map: the overlay map becomes none (the flag follows
+    // the mode), and the map buttons change nothing.
+    void resultMapModeWithoutMap()
+    {
+        Body body;
+        // Residual-absorption mode with "Show dmut" and no such map made yet: the panel designates none.
+        body.analyzer->setAnalysisMode(1);
+        body.analyzer->selectImage(body.analyzer->lcfRefs.size());
+        body.ShowResAnalysis->setChecked(true);
+        body.showResAnalysis(true);
+        QVERIFY(body.dispA->overlayer == nullptr);
+        QVERIFY(body.dispA->showOverlayer);
+        body.showProcImg(true);
+        body.deglitch();
+        body.showAnalyzedVals();
+        body.cBarUpdated();
+        body.ShowData->setChecked(true);
+        body.showResAnalysis(false);
+        QVERIFY(!body.dispA->showOverlayer);
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window as a whole: what construction builds and shows, the buttons that open the other
 // windows, the interface language, closing, and shutdown while the loader threads are busy.
 #include "mainwindow/Body.h"
+#include "batch/BatchCtrl.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffWriter.h"
@@ -118,9 +119,17 @@ private slots:
         // The analysis panel shows its own spectrum plot with it.
         QTest::newRow("analysis panel") << "ShowAnalyzer"
                                         << "Analyzer|Analyzing Spectrum";
-        // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowImgProc", "OpenCalibCtrl", "ShowAnalyzer2", "BatchCtrlB", "SaveImage", "SaveData", "SaveFlatDark",
-                 "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
+        QTest::newRow("calibration panel") << "OpenCalibCtrl"
+                                           << "Calibration";
+        QTest::newRow("batch window") << "BatchCtrlB"
+                                      << "BatchCtrl";
+        QTest::newRow("image alignment") << "ShowImgProc"
+                                         << "Image Processor";
+        // The save dialogs are file dialogs without a caption of their own.
+        for (const char* name : { "SaveImage", "SaveData", "SaveEachSpectrum" })
+            QTest::newRow(name) << name << "Save As";
+        // Their windows are not part of the program yet, or they open none: the buttons open nothing.
+        for (const char* name : { "ShowAnalyzer2", "SaveFlatDark", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
     void showButtons()
@@ -196,6 +205,7 @@ private slots:
         body.show();
         body.saveDataCfg->show();
         body.SelectI1Files->eofSetup->show();
+        body.batchCtrl->show();
         QSignalSpy finishing(&body, &Body::finishing);
         QTimer::singleShot(0, &body, &QWidget::close);
         // Guard only: ends the loop with another code should the windows stay open.

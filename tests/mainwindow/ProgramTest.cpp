@@ -2,6 +2,7 @@
 // and, when its main window is closed, shuts down and returns 0 by itself. A broken link of the
 // resources, a crash at start or at shutdown, or a leak reported by the sanitizers fails here.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -15,19 +16,31 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("buttonText");
-        QTest::newRow("built-in Japanese") << QStringList() << QStringLiteral("スペクトル表示");
-        QTest::newRow("-e: English") << QStringList { "-e" } << QStringLiteral("Show Spectrum");
+        QTest::addColumn<QString>("script"); // given with "-b" and run with "-x" when not empty
+        QTest::newRow("built-in Japanese") << QStringList() << QStringLiteral("スペクトル表示") << QString();
+        QTest::newRow("-e: English") << QStringList { "-e" } << QStringLiteral("Show Spectrum") << QString();
+        // Long enough that the run is still going when the window closes: shutdown must stop it cleanly.
+        QTest::newRow("-b and -x: a batch run at start") << QStringList { "-e" } << QStringLiteral("Show Spectrum")
+                                                         << QStringLiteral("skip_i1 1\n").repeated(5000);
     }
     void startsAndCloses()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, buttonText);
+        QFETCH(QString, script);
         const QString binary = qEnvironmentVariable("ORVANE_BINARY");
         QVERIFY2(!binary.isEmpty(), "ORVANE_BINARY is not set");
 
         // The working directory holds no config.cfg, so only the command line counts.
         QTemporaryDir cwd;
         QVERIFY(cwd.isValid());
+        if (!script.isEmpty()) {
+            QFile f(cwd.filePath(QStringLiteral("run.bat")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+            f.close();
+            args << QStringLiteral("-b") << f.fileName() << QStringLiteral("-x");
+        }
         QProcess program;
         program.setWorkingDirectory(cwd.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

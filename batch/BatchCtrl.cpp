@@ -1,0 +1,95 @@
+#include "batch/BatchCtrl.h"
+
+#include "batch/BatchDispatcher.h"
+#include "core/Globals.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+
+BatchCtrl::BatchCtrl(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setupUi(this);
+
+    connect(Clear, &QPushButton::clicked, this, &BatchCtrl::clear);
+    connect(ClearLog, &QPushButton::clicked, this, &BatchCtrl::clearLog);
+
+    saveDialog = makeDialog(true);
+    connect(Save, &QPushButton::clicked, saveDialog, &QWidget::show);
+    connect(saveDialog, &QFileDialog::fileSelected, this, &BatchCtrl::save);
+
+    loadDialog = makeDialog(false);
+    connect(Load, &QPushButton::clicked, loadDialog, &QWidget::show);
+    connect(loadDialog, &QFileDialog::fileSelected, this, &BatchCtrl::load);
+
+    connect(Exec, &QPushButton::clicked, this, &BatchCtrl::execCmdsSlot);
+}
+
+BatchCtrl::~BatchCtrl()
+{
+    delete saveDialog;
+    delete loadDialog;
+}
+
+QFileDialog* BatchCtrl::makeDialog(bool forSaving)
+{
+    // The batch window keeps its own start directory; the data-directory settings leave it alone.
+    auto* d = new QFileDialog(nullptr, QString(), batchDataRoot);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setNameFilters({ tr("Batch File (*.bat)"), tr("Any Files (* *.*)") });
+    d->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    return d;
+}
+
+void BatchCtrl::setBatchDispatcher(BatchDispatcher* d)
+{
+    dispatcher = d;
+    connect(Stop, &QPushButton::clicked, d, &BatchDispatcher::batchStopSlot);
+    connect(this, &BatchCtrl::doDispatchCmds, d, &BatchDispatcher::doDispatchCmds);
+    connect(d, &BatchDispatcher::Log, this, &BatchCtrl::Log);
+}
+
+void BatchCtrl::execCmdsSlot()
+{
+    // Empty parts are kept: line numbers of the run are those of the editor.
+    cmdLines = BatchCmds->toPlainText().split(QLatin1Char('\n'));
+    emit doDispatchCmds(cmdLines);
+}
+
+void BatchCtrl::execBatchSlot() { execCmdsSlot(); }
+
+void BatchCtrl::clear() { BatchCmds->clear(); }
+
+void BatchCtrl::clearLog() { BatchLogs->clear(); }
+
+void BatchCtrl::save(QString fname)
+{
+    QFile f(fname);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out << BatchCmds->toPlainText();
+}
+
+void BatchCtrl::load(QString fname) { setBatchFile(fname); }
+
+void BatchCtrl::setBatchFile(QString fname)
+{
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&f);
+    QString text;
+    while (!in.atEnd())
+        text += in.readLine() + QLatin1Char('\n');
+    BatchCmds->setPlainText(text);
+}
+
+void BatchCtrl::Log(QString LogMsg)
+{
+    BatchLogs->insertPlainText(LogMsg);
+    BatchLogs->moveCursor(QTextCursor::End);
+}
+
+void BatchCtrl::showCmdErr(CmdLine cmd) { Log(QStringLiteral("Err: %1\n").arg(cmd.line)); }

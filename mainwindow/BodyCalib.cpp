@@ -1,0 +1,202 @@
+// The main window's side of the energy calibration: the standard copy, the block-by-block energy-shift
+// map, its deglitching and clearing, and the energy-map file.
+#include "mainwindow/Body.h"
+
+#include "core/FileNames.h"
+#include "core/Log.h"
+#include "mainwindow/CalibCtrl.h"
+#include "mainwindow/EnergyMapFile.h"
+#include "mainwindow/Units.h"
+#include "widgets/Kurvex.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+#include <cmath>
+#include <limits>
+
+void Body::setupCalibration()
+{
+    eShiftMap.setNo(0);
+    calibCtrl = new CalibCtrl(nullptr);
+    connect(OpenCalibCtrl, &QPushButton::clicked, calibCtrl, &QWidget::show);
+    connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
+    connect(calibCtrl, &CalibCtrl::execCalibration, this, &Body::execCalibration);
+    connect(ShowShiftMap, &QRadioButton::toggled, this, &Body::showShiftMap);
+    connect(calibCtrl, &CalibCtrl::saveEMap, this, &Body::saveEMap);
+    connect(calibCtrl, &CalibCtrl::loadEMap, this, &Body::loadEMap);
+    connect(calibCtrl, &CalibCtrl::clearMap, this, &Body::clearShiftMap);
+    connect(NormalizeEShift, &QPushButton::clicked, this, &Body::normalizeEShift);
+    dispA->showOverlayer = ShowShiftMap->isChecked();
+}
+
+bool Body::targetVictoreen() const { return calibCtrl->TargetBGVictreen->isChecked(); }
+
+void Body::newStdFile()
+{
+    if (!calibCtrl->stdSpectrum)
+        return;
+    spectrumPlot->reference = *calibCtrl->stdSpectrum;
+    stdSpectrum = *calibCtrl->stdSpectrum;
+}
+
+void Body::execCalibration()
+{
+    if (i1Frames.isEmpty())
+        return;
+    logMsg(QStringLiteral("Start Calibration"));
+
+    const QRectF area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
+    calibScan.setup(imgWidth, imgHeight, halfWidthX(), halfWidthY(), area, -1, -1);
+    eShiftMap.resetArea(calibScan);
+    const double eStd = stdSpectrum.halfLevelEnergy(0.5, 0);
+
+    // A block whose centre lies outside the image has no spectrum: its "shift" would be minus the
+    // standard's edge energy, written into the image pixels it overlaps, so it is left out.
+    QVector<double> values;
+    double minV = std::numeric_limits<double>::quiet_NaN();
+    double maxV = minV;
+    ScanIter s = calibScan;
+    bool newRow = false;
+    do {
+        if (newRow)
+            qDebug() << "progress" << double(s.cy - s.y0) / double(s.y1 - s.y0) * 100;
+        const Spectrum block = xafsSpectrumAt(s.cx, s.cy, s.xw, s.yw);
+        if (block.size() == 0)
+            continue;
+        const double v = block.halfLevelEnergy(0.5, 0) - eStd;
+        eShiftMap.setData(s.cx, s.cy, s.xw, s.yw, v);
+        if (values.isEmpty() || v < minV)
+            minV = v;
+        if (values.isEmpty() || v > maxV)
+            maxV = v;
+        values.append(v);
+    } while (s.next(&newRow));
+
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    const double mean = values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : sum / values.size();
+    double sq = 0;
+    for (double v : values)
+        sq += (v - mean) * (v - mean);
+    const double sigma = values.isEmpty() ? mean : std::sqrt(sq / values.size());
+    calibCtrl->DEMin->setText(QString::number(minV, 'g', 6));
+    calibCtrl->DEMax->setText(QString::number(maxV, 'g', 6));
+    calibCtrl->DEAvr->setText(QString::number(mean, 'g', 6));
+    calibCtrl->DESigma->setText(QString::number(sigma, 'g', 6));
+
+    eShiftMap.genImg();
+    dispA->update();
+    logMsg(QStringLiteral("End Calibration   "));
+}
+
+void Body::clearShiftMap() { eShiftMap.clear(); }
+
+void Body::normalizeEShift()
+{
+    logMsg(QStringLiteral("Start Normalize E Shift"));
+    eShiftMap.deglitch2(40.0);
+    eShiftMap.copyProc2Data();
+    eShiftMap.genImg();
+    dispA->update();
+    logMsg(QStringLiteral("End Normalize E Shift  "));
+}
+
+bool Body::saveEMap(QString fname)
+{
+    const QString name = fileNameWithSuffix(fname, QStringLiteral("emp"));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qDebug() << "Can not open" << name;
+        return false;
+    }
+    EMapWriteInfo info;
+    info.recorded = QDateTime::currentDateTime();
+    info.spacing = calibCtrl->getD();
+    info.stdEdgeEnergy = stdSpectrum.halfLevelEnergy(0.5, 0);
+    info.stdFileName = calibCtrl->SelectStd->Selected->text();
+    QTextStream out(&f);
+    logMsg(QStringLiteral("EMap Write Start : "));
+    writeEMap(out, info, calibScan, eShiftMap);
+    out.flush();
+    logMsg(QStringLiteral("EMap Write End   : "));
+    if (out.status() != QTextStream::Ok || f.error() != QFileDevice::NoError) {
+        qDebug() << "Can not write" << name;
+        return false;
+    }
+    return true;
+}
+
+EMPHeader Body::loadEMapHeader(QTextStream& in) { return readEMapHeader(in); }
+
+bool Body::loadEMap(QString fname)
+{
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can not open" << fname;
+        return false;
+    }
+    QTextStream in(&f);
+    const EMPHeader hdr = loadEMapHeader(in);
+    // A negative size or a spacing that is no length cannot describe a map.
+    if (!hdr.valid || hdr.width < 0 || hdr.height < 0 || !(hdr.spacing > 0) || !std::isfinite(hdr.spacing)) {
+        qDebug() << "Invalid Energy Map Data File : " << fname;
+        return false;
+    }
+    if (hdr.width != imgWidth || hdr.height != imgHeight) {
+        if (imgWidth >= 0 || imgHeight >= 0) {
+            qDebug() << QStringLiteral("Loading Energy Map size : %1 x %2 : is not matched to the current image size : %3 x %4")
+                            .arg(hdr.width)
+                            .arg(hdr.height)
+                            .arg(imgWidth)
+                            .arg(imgHeight);
+            return false;
+        }
+    }
+    const double panelE0 = calibCtrl->getEdgeEV();
+    const double e0 = panelE0 > 0 ? panelE0 : hdr.stdEdgeEnergy;
+    const double d = hdr.spacing;
+    const double theta0 = Units::braggAngle(e0, d);
+    // Without a Bragg angle for the edge energy every angle would turn into a shift of keV.
+    if (!(e0 > 0) || !std::isfinite(e0) || theta0 == -1) {
+        qDebug() << "Invalid Energy Map Data File : " << fname;
+        qDebug() << "Edge energy out of the crystal's range :" << e0 << d;
+        return false;
+    }
+    logMsg(QStringLiteral("Start Reading EMP file "));
+
+    // The numbers are read in full before anything is replaced: a short or damaged file leaves the
+    // loaded map as it was.
+    QVector<double> angles;
+    qint64 missing = 0;
+    switch (readEMapAngles(in, qint64(hdr.width) * hdr.height, angles, &missing)) {
+    case EMapValues::Complete:
+        break;
+    case EMapValues::RunOut:
+        qDebug() << "run out!" << missing;
+        qDebug() << "Invalid Energy Map Data File : " << fname;
+        return false;
+    case EMapValues::NotANumber:
+        qDebug() << "Invalid Energy Map Data File : " << fname;
+        return false;
+    }
+
+    if (imgWidth < 0 && imgHeight < 0) {
+        imgWidth = hdr.width;
+        imgHeight = hdr.height;
+    }
+    calibScan.setup(hdr.width, hdr.height, hdr.binHalfWidth, hdr.binHalfHeight,
+        QRectF(hdr.areaX0, hdr.areaY0, double(hdr.areaX1) - hdr.areaX0, double(hdr.areaY1) - hdr.areaY0), -1, -1);
+    eShiftMap.resetArea(calibScan);
+    int k = 0;
+    for (int i = 0; i < hdr.height; ++i)
+        for (int j = 0; j < hdr.width; ++j)
+            eShiftMap.setData(j, i, 0, 0, emapShiftOfAngle(angles[k++], theta0, e0, d));
+    eShiftMap.genImg();
+    dispA->update();
+    logMsg(QStringLiteral("End Reading EMP file   "));
+    return true;
+}

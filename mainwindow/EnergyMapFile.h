@@ -1,0 +1,58 @@
+#ifndef ORVANE_MAINWINDOW_ENERGYMAPFILE_H
+#define ORVANE_MAINWINDOW_ENERGYMAPFILE_H
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+class Analyzed2DRes;
+class QTextStream;
+class ScanIter;
+
+// The energy-map file: the energy-shift map stored as Bragg-angle offsets (degrees) of the
+// monochromator crystal, with the geometry of the calibration that made it.
+
+struct EMPHeader {
+    bool valid = false;
+    int width = 0;
+    int height = 0;
+    int binHalfWidth = 0;
+    int binHalfHeight = 0;
+    int areaX0 = 0;
+    int areaX1 = 0;
+    int areaY0 = 0;
+    int areaY1 = 0;
+    double stdEdgeEnergy = 0; // eV
+    double spacing = 0; // Angstrom, whatever the key says
+};
+
+// What the writer records besides the map itself.
+struct EMapWriteInfo {
+    QDateTime recorded;
+    double stdEdgeEnergy = 0; // eV
+    double spacing = 0; // Angstrom
+    QString stdFileName;
+};
+
+// Reads up to and including the separator; valid only with the magic, the separator and the four
+// required keys. Keys not seen stay 0.
+EMPHeader readEMapHeader(QTextStream& in);
+
+// Writes the header and one value row per row of the calibration grid (scan's W x H), each pixel as
+// the angle offset of its shift, 0 for a pixel without one.
+void writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan, const Analyzed2DRes& map);
+
+enum class EMapValues { Complete, RunOut, NotANumber };
+
+// Reads count angle offsets, separated by any white space, into angles; extra numbers are ignored.
+// RunOut when the stream ends first (missing tells how many), NotANumber on a word that is none.
+EMapValues readEMapAngles(QTextStream& in, qint64 count, QVector<double>& angles, qint64* missing);
+
+// Most numbers one file may hold: the value list is a QVector.
+constexpr qint64 emapMaxValues = qint64(1) << 27;
+
+// The shift (eV) of a stored angle offset (degrees), given theta0 = the Bragg angle of the reader's
+// edge energy e0 at spacing d.
+double emapShiftOfAngle(double angle, double theta0, double e0, double d);
+
+#endif
