@@ -1,6 +1,7 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/AnalyzeProc.h"
+#include "analysis/Analyzer2.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -56,6 +57,8 @@ Body::Body(QWidget* parent)
     setupKurvex();
     setupSaveDialogs();
     setupImgProcBridge();
+    setupQInfoCollector();
+    setupFourierButton();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
 }
@@ -162,6 +165,7 @@ Body::~Body()
     dispA->overlayer = nullptr;
     qDeleteAll(ownedWindows);
     delete calibCtrl;
+    delete analyzer2;
     delete saveDataCfg;
     delete i1LoaderThread;
     delete i0LoaderThread;

@@ -5,6 +5,7 @@
 
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
+#include "core/FFT.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
@@ -189,6 +191,24 @@ private:
     // Set by the destructor once the loaders have stopped: frames still queued to this window
     // are freed instead of taken in.
     bool shuttingDown = false;
+
+    // Q-info collection (analysis/BodyQInfo.cpp), Fourier correlation (analysis/BodyFourier.cpp) and
+    // the block walk that every area analysis shares (analysis/BodyScanArea.cpp).
+public:
+    Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
+    FFT fft; // sized to the I1 stack by the Fourier correlation
+    // The walk over the selected area, else the view window, in blocks of the half widths; false,
+    // leaving it as it was, while no I1 frame is loaded.
+    bool setupScanArea(ScanIter& it) const;
+
+public slots:
+    // Writes "qinfo.dat" in the working directory.
+    void startCollectQInfo();
+    void execFourierA();
+
+private:
+    void setupQInfoCollector();
+    void setupFourierButton();
 };
 
 #endif

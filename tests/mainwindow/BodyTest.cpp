@@ -122,8 +122,10 @@ private slots:
                                       << "BatchCtrl";
         QTest::newRow("image alignment") << "ShowImgProc"
                                          << "Image Processor";
+        QTest::newRow("Q-info panel") << "ShowAnalyzer2"
+                                      << "Analyzer2";
         // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowAnalyzer", "ShowAnalyzer2", "SaveImage", "SaveData", "SaveFlatDark",
+        for (const char* name : { "ShowAnalyzer", "SaveImage", "SaveData", "SaveFlatDark",
                  "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
