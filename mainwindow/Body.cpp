@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMetaType>
 #include <QThread>
 
@@ -56,6 +57,7 @@ Body::Body(QWidget* parent)
     setupCalibration();
     setupKurvex();
     setupSaveDialogs();
+    setupSpectraDialog();
     setupImgProcBridge();
     setupQInfoCollector();
     setupFourierButton();
@@ -130,12 +132,6 @@ void Body::setupKurvex()
     connect(ShowKurvex, &QPushButton::clicked, spectrumPlot, &QWidget::show);
 }
 
-void Body::setupSaveDialogs()
-{
-    saveDataCfg = new SaveDataCfg(nullptr);
-    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
-}
-
 void Body::closeEvent(QCloseEvent* event)
 {
     emit finishing();
@@ -167,6 +163,9 @@ Body::~Body()
     delete calibCtrl;
     delete analyzer2;
     delete saveDataCfg;
+    delete imageSaveDialog;
+    delete dataSaveDialog;
+    delete spectraSaveDialog;
     delete i1LoaderThread;
     delete i0LoaderThread;
     delete batchThread;

@@ -9,6 +9,7 @@
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
+#include "mainwindow/MapSave.h"
 #include "mainwindow/ImgProc.h"
 
 #include <QButtonGroup>
@@ -25,6 +26,7 @@ class CalibCtrl;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
+class QFileDialog;
 class QTextStream;
 class QThread;
 class SaveDataCfg;
@@ -34,7 +36,8 @@ class TiffData;
 // and shows the spectrum of the block under the cursor. Its source is split by concern:
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
-// calibration and the energy-map file).
+// calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
+// spectra).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -84,6 +87,11 @@ public:
     bool targetVictoreen() const;
 
     SaveDataCfg* saveDataCfg = nullptr;
+
+    // Saving (BodySave.cpp). The dialogs are created once, without parent, in the data directory.
+    QFileDialog* imageSaveDialog = nullptr;
+    QFileDialog* dataSaveDialog = nullptr;
+    QFileDialog* spectraSaveDialog = nullptr;
 
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
@@ -152,6 +160,21 @@ public slots:
     bool loadEMap(QString fname);
     EMPHeader loadEMapHeader(QTextStream& in);
 
+    // Saving images, result maps and per-block spectra (BodySave.cpp). Each is false when a file it
+    // should write was not written (a debug line names a file that could not be created or written).
+    bool saveImage(QString fname);
+    bool saveImageWNum(QString fname, QString num);
+    bool saveAllImages(QString fname);
+    void showSaveDataDialog();
+    bool saveData(QString fname);
+    bool saveDataAsTiff(QString fname, int ext);
+    bool saveDataAsText(QString fname, int ext);
+    bool saveFlatDark();
+    bool saveEachSpectrum(QString fname);
+    bool saveEachNormalizedXafsSpectrum(QString fname);
+    bool saveEachRawXafsSpectrum(QString fname);
+    bool saveEachRawSpectrum(QString fname);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -162,6 +185,13 @@ private:
     void setupCalibration();
     void setupKurvex();
     void setupSaveDialogs();
+    void setupSpectraDialog();
+    // The reference rows' result maps and the row whose Show button is checked, as the savers see
+    // them; none and 0 until the analysis panel is part of this window.
+    QVector<RefRowMaps> refRowMaps() const;
+    int shownRefRow() const;
+    enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
+    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
     void setupImgProcBridge();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.

@@ -124,9 +124,11 @@ private slots:
                                          << "Image Processor";
         QTest::newRow("Q-info panel") << "ShowAnalyzer2"
                                       << "Analyzer2";
-        // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowAnalyzer", "SaveImage", "SaveData", "SaveFlatDark",
-                 "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
+        // The save dialogs are file dialogs without a caption of their own.
+        for (const char* name : { "SaveImage", "SaveData", "SaveEachSpectrum" })
+            QTest::newRow(name) << name << "Save As";
+        // Their windows are not part of the program yet, or they open none: the buttons open nothing.
+        for (const char* name : { "ShowAnalyzer", "SaveFlatDark", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
     void showButtons()
