@@ -1,0 +1,74 @@
+// Batch commands of the energy calibration, the energy-map file and the save options.
+#include "mainwindow/Body.h"
+
+#include "batch/ExecCmd.h"
+#include "mainwindow/CalibCtrl.h"
+#include "mainwindow/SaveDataCfg.h"
+
+#include <QDebug>
+
+ExecDone execCalibCmd(Body& body, int code, const ExecArgs& a)
+{
+    SaveDataCfg* cfg = body.saveDataCfg;
+    switch (code) {
+    case CmdCode::CalibShowWindow:
+        body.calibCtrl->show();
+        break;
+    case CmdCode::CalibLoadStd:
+        body.calibCtrl->loadStd(a.text(0));
+        break;
+    case CmdCode::CalibSetEdgeEV:
+        body.calibCtrl->setEdgeEV(a.text(0));
+        break;
+    case CmdCode::CalibExec:
+        body.execCalibration();
+        break;
+    case CmdCode::CalibLoadMap:
+        body.loadEMap(a.text(0));
+        break;
+    case CmdCode::CalibClearMap:
+        body.clearShiftMap();
+        break;
+    case CmdCode::CalibSaveMap:
+        body.saveEMap(a.text(0));
+        break;
+    case CmdCode::SaveCfgShowWindow:
+        cfg->show();
+        break;
+    case CmdCode::SaveCfgSaveAsTiff:
+        qDebug() << "setting save as tiff";
+        cfg->setSaveAsTiff();
+        break;
+    case CmdCode::SaveCfgSaveAsText:
+        qDebug() << "setting save as text";
+        cfg->setSaveAsText();
+        break;
+    case CmdCode::SaveCfgTiffFixScale:
+        cfg->setSaveTiffScaleFixed(a.b(0));
+        break;
+    case CmdCode::SaveCfgTiffScaleMin:
+        cfg->setSaveTiffScaleMin(a.x(0));
+        break;
+    case CmdCode::SaveCfgTiffScaleMax:
+        cfg->setSaveTiffScaleMax(a.x(0));
+        break;
+    case CmdCode::SaveCfgTiffAsAnalyzed:
+        cfg->setSaveTiffAsAnalyzed(a.b(0));
+        break;
+    case CmdCode::SaveCfgTextAsCSV:
+        cfg->setSaveTextAsCSV();
+        break;
+    case CmdCode::SaveCfgTextAsSSV:
+        cfg->setSaveTextAsSSV();
+        break;
+    case CmdCode::SaveCfgTextAsXYZ:
+        cfg->setSaveTextAsXYVal();
+        break;
+    case CmdCode::SaveCfgTextAsVals:
+        cfg->setSaveTextAsValValVal();
+        break;
+    default:
+        return ExecDone::NotMine;
+    }
+    return ExecDone::Now;
+}
