@@ -1,14 +1,29 @@
 #include "analysis/ElemCtrl.h"
 
-#include <QLineEdit>
-
 ElemCtrl::ElemCtrl(QWidget* parent)
     : QFrame(parent)
-    , Name(new QLineEdit(this))
+    , dmutMap(QStringLiteral("Elem Ctrl 0"))
+    , ratioMap(QStringLiteral("Elem Ctrl N"))
+    , muAboveMap(QStringLiteral("Elem Ctrl MP"))
+    , muBelowMap(QStringLiteral("Elem Ctrl MM"))
+    , edgeShiftMap(QStringLiteral("Elem Ctrl DE"))
+    , roiMap(QStringLiteral("Elem Ctrl ROI"))
+    , nroiMap(QStringLiteral("Elem Ctrl NROI"))
 {
-    setObjectName(QStringLiteral("ElemCtrl"));
-    Name->setObjectName(QStringLiteral("Name"));
-    Name->setText(QStringLiteral("H"));
-    Name->setReadOnly(true);
-    Name->setAlignment(Qt::AlignCenter);
+    setupUi(this);
+    connect(StdRatio, &QLineEdit::editingFinished, this, &ElemCtrl::newStdRatio);
+}
+
+ElemCtrl::~ElemCtrl() = default;
+
+Analyzed2DRes* ElemCtrl::map(int kind)
+{
+    Analyzed2DRes* const maps[mapKinds] = { &dmutMap, &ratioMap, &muAboveMap, &muBelowMap, &edgeShiftMap, &roiMap, &nroiMap };
+    return kind >= 0 && kind < mapKinds ? maps[kind] : nullptr;
+}
+
+void ElemCtrl::newStdRatio()
+{
+    stdRatio = StdRatio->text().toDouble();
+    StdRatio->setText(QString::number(stdRatio, 'g', 6));
 }

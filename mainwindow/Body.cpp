@@ -1,6 +1,7 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/AnalyzeProc.h"
+#include "analysis/Analyzer.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMetaType>
 #include <QThread>
 
@@ -54,7 +56,9 @@ Body::Body(QWidget* parent)
     setupViewConnections();
     setupCalibration();
     setupKurvex();
+    setupAnalyzer();
     setupSaveDialogs();
+    setupSpectraDialog();
     setupImgProcBridge();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
@@ -127,10 +131,14 @@ void Body::setupKurvex()
     connect(ShowKurvex, &QPushButton::clicked, spectrumPlot, &QWidget::show);
 }
 
-void Body::setupSaveDialogs()
+void Body::setupAnalyzer()
 {
-    saveDataCfg = new SaveDataCfg(nullptr);
-    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
+    // The panel creates its fitting worker and thread itself; it reports only through signals.
+    analyzer = new Analyzer(nullptr);
+    connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
+    busy2D = false;
+    connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
 }
 
 void Body::closeEvent(QCloseEvent* event)
@@ -162,7 +170,12 @@ Body::~Body()
     dispA->overlayer = nullptr;
     qDeleteAll(ownedWindows);
     delete calibCtrl;
+    delete analyzer; // stops its fitting thread first
+    analyzer = nullptr;
     delete saveDataCfg;
+    delete imageSaveDialog;
+    delete dataSaveDialog;
+    delete spectraSaveDialog;
     delete i1LoaderThread;
     delete i0LoaderThread;
     delete batchThread;

@@ -8,6 +8,7 @@
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
+#include "mainwindow/MapSave.h"
 #include "mainwindow/ImgProc.h"
 
 #include <QButtonGroup>
@@ -17,12 +18,14 @@
 #include <QStringList>
 #include <QVector>
 
+class Analyzer;
 class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
+class QFileDialog;
 class QTextStream;
 class QThread;
 class SaveDataCfg;
@@ -32,7 +35,8 @@ class TiffData;
 // and shows the spectrum of the block under the cursor. Its source is split by concern:
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
-// calibration and the energy-map file).
+// calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
+// spectra).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -72,6 +76,8 @@ public:
     // Nothing has been pointed at yet: no block is drawn and no spectrum taken before the first move.
     bool cursorValid = false;
 
+    // Analysis panel: created parentless by the constructor, deleted by the destructor.
+    Analyzer* analyzer = nullptr;
     bool busy2D = false;
 
     // Energy calibration (BodyCalib.cpp): the panel, and the walker of the last calibration or
@@ -82,6 +88,15 @@ public:
     bool targetVictoreen() const;
 
     SaveDataCfg* saveDataCfg = nullptr;
+
+    // Saving (BodySave.cpp). The dialogs are created once, without parent, in the data directory.
+    QFileDialog* imageSaveDialog = nullptr;
+    QFileDialog* dataSaveDialog = nullptr;
+    QFileDialog* spectraSaveDialog = nullptr;
+    // The block walk of every area operation: the display's selection, else its view window, for the
+    // first I1 frame's size with the half widths HWidth and VWidth and adjacent blocks. False, with
+    // it unchanged, when no I1 frame is loaded.
+    bool setupScanArea(ScanIter& it);
 
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
@@ -150,6 +165,21 @@ public slots:
     bool loadEMap(QString fname);
     EMPHeader loadEMapHeader(QTextStream& in);
 
+    // Saving images, result maps and per-block spectra (BodySave.cpp). Each is false when a file it
+    // should write was not written (a debug line names a file that could not be created or written).
+    bool saveImage(QString fname);
+    bool saveImageWNum(QString fname, QString num);
+    bool saveAllImages(QString fname);
+    void showSaveDataDialog();
+    bool saveData(QString fname);
+    bool saveDataAsTiff(QString fname, int ext);
+    bool saveDataAsText(QString fname, int ext);
+    bool saveFlatDark();
+    bool saveEachSpectrum(QString fname);
+    bool saveEachNormalizedXafsSpectrum(QString fname);
+    bool saveEachRawXafsSpectrum(QString fname);
+    bool saveEachRawSpectrum(QString fname);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -159,7 +189,15 @@ private:
     void setupViewConnections();
     void setupCalibration();
     void setupKurvex();
+    void setupAnalyzer();
     void setupSaveDialogs();
+    void setupSpectraDialog();
+    // The reference rows' result maps and the row whose Show button is checked, as the savers see
+    // them; none and 0 until the analysis panel is part of this window.
+    QVector<RefRowMaps> refRowMaps() const;
+    int shownRefRow() const;
+    enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
+    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
     void setupImgProcBridge();
     void refreshAfterI1Frame();
     // Takes in a frame from a loader; true when the display is to follow it now.

@@ -1,6 +1,7 @@
 // The spectrum, profiles, value read-out and overlay at the cursor.
 #include "mainwindow/Body.h"
 
+#include "analysis/Analyzer.h"
 #include "core/Globals.h"
 #include "core/Interpolate.h"
 #include "core/SafeConvert.h"
@@ -230,6 +231,8 @@ void Body::showXafsSpectrum()
     const BlockSums sums = blockSums(cursorX, cursorY, xw, yw, true);
     const XafsSpectrum xs(spectrumOf(sums), victoreen, d);
     const double h = spectrumPlot->setSpectrum(xs);
+    if (!busy2D)
+        analyzer->analyzeAndShowSpectrum(xs);
 
     Position->setText(QString::asprintf("(% 4d, % 4d)", cursorX, cursorY));
     EShiftOnTbl->setText(QString::asprintf("%5.2f", d));

@@ -1,6 +1,7 @@
 // Frame stacks: loading, selection, display modes and the colour-bar handlers.
 #include "mainwindow/Body.h"
 
+#include "analysis/Analyzer.h"
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
@@ -51,8 +52,7 @@ TiffData* Body::currentActiveFrame() const
 
 Analyzed2DRes* Body::currentResultMap() const
 {
-    // The analysis panel that designates a current map is not part of this window yet.
-    return nullptr;
+    return analyzer ? analyzer->currentResultMap() : nullptr;
 }
 
 void Body::readI1Files(QStringList files, bool newFile)
@@ -125,6 +125,7 @@ void Body::finishedLoadI1Files()
     const bool byBatch = takeOldestRequest(i1LoadRequests);
     refreshAfterI1Frame();
     spectrumPlot->autoX = false;
+    analyzer->analysisPlot->autoX = false;
     if (byBatch)
         emit finishBatchExec();
 }

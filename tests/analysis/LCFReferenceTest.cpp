@@ -1,5 +1,6 @@
 #include "analysis/LCFReference.h"
 
+#include "core/Analyzed2DRes.h"
 #include "widgets/Kurvex.h"
 
 #include <QCheckBox>
@@ -10,13 +11,58 @@
 #include <QTest>
 #include <QTextStream>
 
+namespace {
+
+// A step from 0 to 1 at `at` eV on a 10 eV grid from 5000 to 7000 eV: the half-level energy and
+// e0 lie halfway between the last 0 and the first 1, both backgrounds are flat (0 below, 1 above),
+// so the jump is 1 with either background model.
+QString writeStep(const QTemporaryDir& dir, const QString& name, int at)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&f);
+    out << "# energy mu\n";
+    for (int e = 5000; e <= 7000; e += 10)
+        out << e << ' ' << (e >= at ? 1 : 0) << '\n';
+    return path;
+}
+
+} // namespace
+
 class LCFReferenceTest : public QObject {
     Q_OBJECT
 private slots:
+    void constructionSetsUpMapsAndShift();
     void newFileAnalysesAndRepaintsThePlot_data();
     void newFileAnalysesAndRepaintsThePlot();
+    void unreadableFileKeepsTheLoadedReference_data();
+    void unreadableFileKeepsTheLoadedReference();
     void useBoxDecidesWhetherThePlotDrawsIt();
+    void deltaEMovesTheReferenceWithoutReanalysis_data();
+    void deltaEMovesTheReferenceWithoutReanalysis();
+    void togglingVictoreenKeepsTheShownValues();
+    void setStdChoosesTheBackgroundModel_data();
+    void setStdChoosesTheBackgroundModel();
+    void setStdLoadsUsesAndShifts();
+    void resultFieldsFormat_data();
+    void resultFieldsFormat();
 };
+
+void LCFReferenceTest::constructionSetsUpMapsAndShift()
+{
+    LCFReference row;
+    QCOMPARE(row.maps.size(), 2);
+    QCOMPARE(row.maps[0]->name, QString("LCF Ref 1"));
+    QCOMPARE(row.maps[1]->name, QString("LCF Ref 2"));
+    QVERIFY(row.shifted);
+    QCOMPARE(row.shift, 0.0);
+    QCOMPARE(row.eCorr, 0.0);
+    QCOMPARE(row.ratio, 0.0);
+    QVERIFY(row.XFS->Use->isVisibleTo(&row));
+    QVERIFY(row.IsVictreen->isChecked());
+}
 
 void LCFReferenceTest::newFileAnalysesAndRepaintsThePlot_data()
 {
@@ -28,28 +74,18 @@ void LCFReferenceTest::newFileAnalysesAndRepaintsThePlot_data()
 void LCFReferenceTest::newFileAnalysesAndRepaintsThePlot()
 {
     QFETCH(bool, victoreen);
-    // A step at 5990/6000 eV: the half-level energy and e0 are 5995, both backgrounds flat
-    // (0 below, 1 above), so the jump is 1 with either background model.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString name = dir.filePath("step.txt");
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    QTextStream out(&f);
-    out << "# energy mu\n";
-    for (int e = 5000; e <= 7000; e += 10)
-        out << e << ' ' << (e >= 6000 ? 1 : 0) << '\n';
-    f.close();
+    const QString name = writeStep(dir, "step.txt", 6000);
 
     LCFReference row;
-    QVERIFY(row.shifted); // the row's energy offset always applies
     row.IsVictreen->setChecked(victoreen);
     Kurvex plot;
     plot.others << &row;
     connect(&row, &LCFReference::newFileSelected, &plot, &Kurvex::update);
     QSignalSpy repainted(&plot, &Kurvex::updated);
 
-    QVERIFY(QMetaObject::invokeMethod(&row, "newFile", Q_ARG(QString, name)));
+    row.XFS->load(name); // as the chooser's dialog does
     QCOMPARE(row.points.size(), 201);
     QCOMPARE(row.doubleNormalizedPreBase.size(), 201);
     QCOMPARE(row.MidE->text(), QString("5995"));
@@ -58,14 +94,169 @@ void LCFReferenceTest::newFileAnalysesAndRepaintsThePlot()
     QCOMPARE(plot.others[0]->e0, 5995.0);
 }
 
+void LCFReferenceTest::unreadableFileKeepsTheLoadedReference_data()
+{
+    QTest::addColumn<QString>("content"); // empty: the file does not exist
+    QTest::newRow("missing file") << QString();
+    QTest::newRow("no number in it") << QString("energy mu\nnot a spectrum\n");
+}
+
+void LCFReferenceTest::unreadableFileKeepsTheLoadedReference()
+{
+    QFETCH(QString, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString good = writeStep(dir, "good.txt", 6000);
+    const QString bad = dir.filePath("bad.txt");
+    if (!content.isEmpty()) {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        f.write(content.toLatin1());
+    }
+
+    LCFReference row;
+    row.XFS->load(good);
+    QSignalSpy loaded(&row, &LCFReference::newFileSelected);
+    row.XFS->load(bad);
+    // Nothing of the loaded reference is lost, and the chooser names the file the row holds.
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(row.points.size(), 201);
+    QCOMPARE(row.doubleNormalizedPreBase.size(), 201);
+    QCOMPARE(row.e0, 5995.0);
+    QCOMPARE(row.MidE->text(), QString("5995"));
+    QCOMPARE(row.XFS->Selected->text(), good);
+    QVERIFY(row.XFS->fileChosen);
+
+    // A row that never held a reference stays without a chosen file, so no fit counts it.
+    LCFReference empty;
+    empty.XFS->load(bad);
+    QVERIFY(!empty.XFS->fileChosen);
+    QVERIFY(empty.XFS->Selected->text().isEmpty());
+    QCOMPARE(empty.points.size(), 0);
+}
+
 void LCFReferenceTest::useBoxDecidesWhetherThePlotDrawsIt()
 {
     LCFReference row;
     QVERIFY(row.use);
-    QVERIFY(QMetaObject::invokeMethod(&row, "changedUse", Q_ARG(bool, false)));
+    row.XFS->Use->setChecked(false);
     QVERIFY(!row.use);
-    QVERIFY(QMetaObject::invokeMethod(&row, "changedUse", Q_ARG(bool, true)));
+    row.XFS->Use->setChecked(true);
     QVERIFY(row.use);
+}
+
+void LCFReferenceTest::deltaEMovesTheReferenceWithoutReanalysis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("shift");
+    QTest::newRow("number") << "5" << 5.0;
+    QTest::newRow("no number") << "abc" << 0.0;
+}
+
+void LCFReferenceTest::deltaEMovesTheReferenceWithoutReanalysis()
+{
+    QFETCH(QString, text);
+    QFETCH(double, shift);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LCFReference row;
+    row.XFS->load(writeStep(dir, "step.txt", 6000));
+    row.shift = 99; // shows that the edit writes both
+    row.eCorr = 99;
+    QSignalSpy edited(&row, &LCFReference::newDeltaE);
+    row.DeltaE->setText(text);
+    QVERIFY(QMetaObject::invokeMethod(row.DeltaE, "editingFinished"));
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(row.shift, shift);
+    QCOMPARE(row.eCorr, shift);
+    QCOMPARE(row.e0, 5995.0); // the derived spectra stay those of the last analysis
+}
+
+void LCFReferenceTest::togglingVictoreenKeepsTheShownValues()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LCFReference row;
+    row.XFS->load(writeStep(dir, "step.txt", 6000));
+    row.DMut->setText("shown");
+    row.MidE->setText("shown");
+    QSignalSpy loaded(&row, &LCFReference::newFileSelected);
+    row.IsVictreen->setChecked(false);
+    QCOMPARE(row.DMut->text(), QString("shown"));
+    QCOMPARE(row.MidE->text(), QString("shown"));
+    QCOMPARE(loaded.count(), 0);
+}
+
+void LCFReferenceTest::setStdChoosesTheBackgroundModel_data()
+{
+    QTest::addColumn<QString>("isVic");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("vic") << "vic" << true;
+    QTest::newRow("VIC") << "VIC" << true;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("2") << "2" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("-1") << "-1" << false;
+    QTest::newRow("no") << "no" << false;
+}
+
+void LCFReferenceTest::setStdChoosesTheBackgroundModel()
+{
+    QFETCH(QString, isVic);
+    QFETCH(bool, checked);
+    LCFReference row;
+    row.IsVictreen->setChecked(!checked);
+    row.setStd(true, 0, QString(), isVic);
+    QCOMPARE(row.IsVictreen->isChecked(), checked);
+}
+
+void LCFReferenceTest::setStdLoadsUsesAndShifts()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = writeStep(dir, "step.txt", 6000);
+    LCFReference row;
+    row.DeltaE->setText("10");
+    QVERIFY(QMetaObject::invokeMethod(row.DeltaE, "editingFinished"));
+    QSignalSpy loaded(&row, &LCFReference::newFileSelected);
+    QSignalSpy edited(&row, &LCFReference::newDeltaE);
+
+    row.setStd(false, 2.5, name, "0");
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(edited.count(), 0); // no refit follows
+    // The file was analysed with the shift set when it was read (10 eV): readers see x - 10.
+    QCOMPARE(row.e0, 5985.0);
+    QVERIFY(!row.XFS->Use->isChecked());
+    QVERIFY(!row.use);
+    QCOMPARE(row.shift, 2.5);
+    QCOMPARE(row.eCorr, 2.5);
+    QCOMPARE(row.DeltaE->text(), QString("2.5"));
+    QCOMPARE(row.XFS->Selected->text(), name);
+}
+
+void LCFReferenceTest::resultFieldsFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("r");
+    QTest::addColumn<QString>("t");
+    QTest::newRow("0.4567") << 0.4567 << "45.67" << "0.4567";
+    QTest::newRow("0.05") << 0.05 << " 5.00" << "0.05";
+    QTest::newRow("1.5") << 1.5 << "150.00" << "1.5";
+    QTest::newRow("0.123456789") << 0.123456789 << "12.35" << "0.123457";
+}
+
+void LCFReferenceTest::resultFieldsFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, r);
+    QFETCH(QString, t);
+    LCFReference row;
+    row.setRatio(value);
+    row.setMut(value);
+    QCOMPARE(row.ratio, value);
+    QCOMPARE(row.R->text(), r);
+    QCOMPARE(row.T->text(), t);
 }
 
 QTEST_MAIN(LCFReferenceTest)

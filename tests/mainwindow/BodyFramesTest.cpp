@@ -1,5 +1,6 @@
 // Frame stacks through the real loader threads: request bookkeeping and the batch protocol,
 // Show Latest, skip and cuts, unreadable files, clearing and navigation.
+#include "analysis/Analyzer.h"
 #include "common/FrameFiles.h"
 #include "common/MessageCapture.h"
 #include "core/Analyzed2DRes.h"
@@ -349,6 +350,9 @@ private slots:
     void resultMapModeWithoutMap()
     {
         Body body;
+        // Residual-absorption mode with "Show dmut" and no such map made yet: the panel designates none.
+        body.analyzer->setAnalysisMode(1);
+        body.analyzer->selectImage(body.analyzer->lcfRefs.size());
         body.ShowResAnalysis->setChecked(true);
         body.showResAnalysis(true);
         QVERIFY(body.dispA->overlayer == nullptr);

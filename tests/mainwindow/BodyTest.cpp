@@ -116,15 +116,20 @@ private slots:
                                        << "Spectrum at the position";
         QTest::newRow("save options") << "SaveDataCfgB"
                                       << "Save Data Configuration";
+        // The analysis panel shows its own spectrum plot with it.
+        QTest::newRow("analysis panel") << "ShowAnalyzer"
+                                        << "Analyzer|Analyzing Spectrum";
         QTest::newRow("calibration panel") << "OpenCalibCtrl"
                                            << "Calibration";
         QTest::newRow("batch window") << "BatchCtrlB"
                                       << "BatchCtrl";
         QTest::newRow("image alignment") << "ShowImgProc"
                                          << "Image Processor";
-        // Their windows are not part of the program yet: the buttons open nothing.
-        for (const char* name : { "ShowAnalyzer", "ShowAnalyzer2", "SaveImage", "SaveData", "SaveFlatDark",
-                 "SaveEachSpectrum", "NormalizeEShift", "ExecFourierA" })
+        // The save dialogs are file dialogs without a caption of their own.
+        for (const char* name : { "SaveImage", "SaveData", "SaveEachSpectrum" })
+            QTest::newRow(name) << name << "Save As";
+        // Their windows are not part of the program yet, or they open none: the buttons open nothing.
+        for (const char* name : { "ShowAnalyzer2", "SaveFlatDark", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
     void showButtons()
@@ -140,8 +145,7 @@ private slots:
         QVERIFY(b);
         b->click();
         QStringList expected = before;
-        if (!opens.isEmpty())
-            expected << opens;
+        expected << opens.split('|', Qt::SkipEmptyParts);
         expected.sort();
         QCOMPARE(visibleWindowTitles(), expected);
     }

@@ -1,0 +1,7 @@
+#include "analysis/AElemsConds.h"
+
+AElemsConds::AElemsConds(QWidget* parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+}

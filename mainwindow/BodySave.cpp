@@ -1,0 +1,251 @@
+// The main window's savers: screenshots with the colour bar, result-map images, the current result
+// map as 16-bit TIFF or text, the constant flat and dark images, and the per-block spectra files.
+#include "mainwindow/Body.h"
+
+#include "core/FileNames.h"
+#include "core/Globals.h"
+#include "core/ScanIter.h"
+#include "core/TiffData.h"
+#include "core/TiffWriter.h"
+#include "mainwindow/MapSave.h"
+#include "mainwindow/SaveDataCfg.h"
+#include "widgets/ColorBar.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+// Maps per reference row: the amount map and the fraction map.
+constexpr int mapsPerRef = 2;
+
+QFileDialog* newSaveDialog(const QStringList& filters)
+{
+    auto* d = new QFileDialog;
+    d->setDirectory(dataRoot);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    if (!filters.isEmpty())
+        d->setNameFilters(filters);
+    return d;
+}
+
+const QString anyFiles = QStringLiteral("Any Files (* *.*)");
+
+// {dir}/{base}-{ext}.{suffix} of fname's absolute directory and complete base name, whatever fname's
+// own suffix. One-pass substitution, so a "%" in the base name cannot take the number.
+QString mapFileName(const QString& fname, int ext, const QString& suffix)
+{
+    const QFileInfo fi(fname);
+    return fi.absoluteDir().absoluteFilePath(QStringLiteral("%1-%2.%3").arg(fi.completeBaseName(), QString::number(ext), suffix));
+}
+
+bool saveColorBar(const QString& name)
+{
+    if (mainColorBar == nullptr)
+        return false;
+    if (!mainColorBar->bar.save(name)) {
+        qDebug() << "Can't open" << name;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Body::setupSaveDialogs()
+{
+    imageSaveDialog = newSaveDialog({ QStringLiteral("Image File (*.png)"), anyFiles });
+    dataSaveDialog = newSaveDialog({});
+    saveDataCfg = new SaveDataCfg(nullptr);
+    connect(SaveImage, &QPushButton::clicked, imageSaveDialog, &QWidget::show);
+    connect(imageSaveDialog, &QFileDialog::fileSelected, this, &Body::saveImage);
+    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
+    connect(SaveData, &QPushButton::clicked, this, &Body::showSaveDataDialog);
+    connect(dataSaveDialog, &QFileDialog::fileSelected, this, &Body::saveData);
+    connect(SaveFlatDark, &QPushButton::clicked, this, &Body::saveFlatDark);
+}
+
+void Body::setupSpectraDialog()
+{
+    spectraSaveDialog = newSaveDialog({ QStringLiteral("XAFS Spectra (*.dat)"), anyFiles });
+    connect(SaveEachSpectrum, &QPushButton::clicked, spectraSaveDialog, &QWidget::show);
+    connect(spectraSaveDialog, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
+}
+
+QVector<RefRowMaps> Body::refRowMaps() const { return {}; }
+
+int Body::shownRefRow() const { return 0; }
+
+bool Body::setupScanArea(ScanIter& it)
+{
+    if (i1Frames.isEmpty())
+        return false;
+    const TiffData* first = i1Frames.first();
+    const QRectF area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
+    it.setup(static_cast<int>(first->width), static_cast<int>(first->height), HWidth->text().toInt(), VWidth->text().toInt(), area, -1, -1);
+    return true;
+}
+
+bool Body::saveImage(QString fname)
+{
+    // Nothing shown gives a null image, which is not saved; the colour bar is written all the same.
+    const QImage shot = dispA->visibleImage();
+    bool ok = !shot.isNull();
+    if (ok && !shot.save(fname)) {
+        qDebug() << "Can't open" << fname;
+        ok = false;
+    }
+    return saveColorBar(fileNameWithTag(fname, QStringLiteral("cBar"))) && ok;
+}
+
+bool Body::saveImageWNum(QString fname, QString num) { return saveImage(fileNameWithTag(fname, num)); }
+
+bool Body::saveAllImages(QString fname) { return saveRefMapImages(fname, refRowMaps(), mapsPerRef); }
+
+void Body::showSaveDataDialog()
+{
+    const QString first = saveDataCfg->SaveAsTiff->isChecked() ? QStringLiteral("Tiff File (*.tif)") : QStringLiteral("Data File (*.dat)");
+    dataSaveDialog->setNameFilters({ first, anyFiles });
+    dataSaveDialog->show();
+}
+
+bool Body::saveData(QString fname)
+{
+    const int r = shownRefRow();
+    if (saveDataCfg->SaveAsTiff->isChecked()) {
+        qDebug() << "selected tiff";
+        const bool ok = saveDataAsTiff(fname, r);
+        // {base}-{r}--cBar.{suffix}: the tag "-cBar" after the tag r.
+        return saveColorBar(fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar"))) && ok;
+    }
+    qDebug() << "selected text";
+    return saveDataAsText(fname, r);
+}
+
+bool Body::saveDataAsTiff(QString fname, int ext)
+{
+    const QString name = mapFileName(fname, ext, QStringLiteral("tif"));
+    qDebug() << "saveDataAsTiff";
+    Analyzed2DRes* m = currentResultMap();
+    if (m == nullptr)
+        return false;
+    const SaveDataCfg* c = saveDataCfg;
+    return saveMapAsTiff(
+        *m, name, c->TiffFixedScale->isChecked(), c->TiffScaleMin->text().toDouble(), c->TiffScaleMax->text().toDouble(), c->TiffAsAnalyzed->isChecked());
+}
+
+bool Body::saveDataAsText(QString fname, int ext)
+{
+    const QString name = mapFileName(fname, ext, QStringLiteral("dat"));
+    Analyzed2DRes* m = currentResultMap();
+    if (m == nullptr)
+        return false;
+    return saveMapAsText(*m, name, saveDataCfg->DataCommaSeparated->isChecked(), saveDataCfg->DataXYVal->isChecked());
+}
+
+bool Body::saveFlatDark()
+{
+    // Before any I1 frame the images have no size: nothing to write.
+    if (imgWidth <= 0 || imgHeight <= 0)
+        return false;
+    TiffWriter w;
+    bool ok = true;
+    // Relative names: the working directory, not the data directory.
+    if (!w.writeOnes(QStringLiteral("flat.dat"), imgWidth, imgHeight)) {
+        qDebug() << "Can't open" << QDir::current().absoluteFilePath(QStringLiteral("flat.dat"));
+        ok = false;
+    }
+    if (!w.writeZeros(QStringLiteral("dark.dat"), imgWidth, imgHeight)) {
+        qDebug() << "Can't open" << QDir::current().absoluteFilePath(QStringLiteral("dark.dat"));
+        ok = false;
+    }
+    return ok;
+}
+
+bool Body::saveEachSpectrum(QString fname)
+{
+    if (SaveAsNormalizedXAFS->isChecked())
+        return saveEachNormalizedXafsSpectrum(fname);
+    if (SaveAsRawXAFS->isChecked())
+        return saveEachRawXafsSpectrum(fname);
+    if (SaveAsRaw->isChecked())
+        return saveEachRawSpectrum(fname);
+    return false;
+}
+
+bool Body::saveEachNormalizedXafsSpectrum(QString fname) { return saveBlockSpectra(fname, BlockSpectrum::Normalized); }
+
+bool Body::saveEachRawXafsSpectrum(QString fname) { return saveBlockSpectra(fname, BlockSpectrum::RawXafs); }
+
+bool Body::saveEachRawSpectrum(QString fname) { return saveBlockSpectra(fname, BlockSpectrum::RawI1); }
+
+bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind)
+{
+    ScanIter s;
+    if (!setupScanArea(s))
+        return false;
+    const QString name = fileNameWithSuffix(fname, QStringLiteral("dat"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qDebug() << "Can't open" << name;
+        return false;
+    }
+    QTextStream out(&file);
+    switch (kind) {
+    case BlockSpectrum::Normalized:
+        out << "# Orvane Save Normalized Xafs Spectra 1.0\n";
+        break;
+    case BlockSpectrum::RawXafs:
+        out << "# Orvane Save Raw Xafs Spectra 1.0\n";
+        break;
+    case BlockSpectrum::RawI1:
+        out << "# Orvane Save Raw Spectra 1.0\n";
+        break;
+    }
+    out << "# X-Range (x0, x1), steps : " << s.x0 << ' ' << s.x1 << ' ' << blocksAcross(s) << '\n';
+    out << "# Y-Range (y0, y1), steps : " << s.y0 << ' ' << s.y1 << ' ' << blocksDown(s) << '\n';
+    out << "# Full Width, Height      : " << s.W << ' ' << s.H << '\n';
+    out << "# Bin Half Width, Height  : " << s.xw << ' ' << s.yw << '\n';
+    out << "# Step dX, dY             : " << s.xstep << ' ' << s.ystep << '\n';
+    out << "# End of Header\n";
+
+    const bool victoreen = targetVictoreen();
+    bool newRow = true;
+    do {
+        if (newRow)
+            qDebug() << "Save Xafs Spectra : Progress" << double(s.cy - s.y0) / double(s.y1 - s.y0) * 100;
+        if (kind == BlockSpectrum::RawI1) {
+            const Spectrum raw = rawSpectrumAt(s.cx, s.cy, s.xw, s.yw);
+            out << QStringLiteral("%1 %2").arg(s.cx).arg(s.cy);
+            for (int i = 0; i < raw.size(); i++)
+                out << ' ' << raw.x(i) << ' ' << raw.y(i);
+        } else {
+            // Energies are written as measured; the correction travels beside them.
+            const double dE = eShiftMap.valueAt(s.cx, s.cy);
+            const Spectrum block = xafsSpectrumAt(s.cx, s.cy, s.xw, s.yw);
+            out << QStringLiteral("%1 %2 %3").arg(s.cx).arg(s.cy).arg(dE, 0, 'g', 6);
+            if (kind == BlockSpectrum::RawXafs) {
+                for (int i = 0; i < block.size(); i++)
+                    out << ' ' << block.x(i) << ' ' << block.y(i);
+            } else {
+                const XafsSpectrum xafs(block, victoreen, dE);
+                for (int i = 0; i < block.size(); i++)
+                    out << ' ' << block.x(i) << ' ' << xafs.postBasedLocal.y(i);
+            }
+        }
+        out << '\n';
+    } while (s.next(&newRow));
+
+    // A full disk shows only when the buffers are handed to the file system.
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.flush() || file.error() != QFileDevice::NoError) {
+        qDebug() << "Can't write" << name;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+// The analysis panel inside the main window: the cursor spectrum reaches it unless a mapping
+// runs, and the result-map overlay follows the map it designates.
+#include "analysis/Analyzer.h"
+#include "analysis/LCFReference.h"
+#include "common/FrameFiles.h"
+#include "core/Globals.h"
+#include "core/LoadTiff.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/SelectDataFiles.h"
+#include "widgets/Kurvex.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class LoadEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
+signals:
+    void done();
+};
+
+class BodyAnalyzerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initGlobals(); }
+
+    void cursorSpectrumReachesThePanel()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Body body;
+        Analyzer* a = body.analyzer;
+        QVERIFY(a);
+        QVERIFY(a->analysisPlot->autoX);
+        body.SelectI1Files->setEngByCalc(true);
+        body.SelectI1Files->setEvenInEng(true);
+        body.SelectI1Files->setDispUnit(0);
+        body.SelectI1Files->setEngCalcStart(7000);
+        body.SelectI1Files->setEngCalcDelta(10);
+        QStringList names;
+        for (int i = 0; i < 3; ++i) {
+            names << dir.filePath(QStringLiteral("f%1.tif").arg(i));
+            QVERIFY(writeFlatFrame(names.last(), 8, 6, static_cast<quint16>(100 + i)));
+        }
+        LoadEnd end(body.i1Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        body.readI1Files(names, true);
+        QVERIFY(ended.wait(20000));
+        QVERIFY(!a->analysisPlot->autoX); // both plots keep their x range after a load
+
+        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
+        body.showXafsSpectrum(3, 3);
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(a->currentSpectrum.size(), 3);
+        QCOMPARE(a->currentSpectrum.x(2), body.spectrumPlot->mainSpectrum.x(2));
+        QCOMPARE(a->currentSpectrum.y(2), body.spectrumPlot->mainSpectrum.y(2));
+        QCOMPARE(a->analysisPlot->mainSpectrum.size(), 3);
+
+        body.busy2D = true;
+        body.showXafsSpectrum(4, 4);
+        QCOMPARE(sent.count(), 1); // the panel goes with its request still in the worker
+    }
+
+    void overlayFollowsTheDesignatedMap()
+    {
+        Body body;
+        Analyzer* a = body.analyzer;
+        body.ShowResAnalysis->setChecked(true);
+        QVERIFY(body.dispA->showOverlayer);
+        QVERIFY(body.dispA->overlayer == a->lcfRefs[0]->maps[0]);
+        a->selectImage(1); // the panel tells the main window
+        QVERIFY(body.dispA->overlayer == a->lcfRefs[1]->maps[0]);
+        a->setImageType(1);
+        QVERIFY(body.dispA->overlayer == a->lcfRefs[1]->maps[1]);
+        a->setAnalysisMode(1);
+        a->selectImage(4); // "a2d DMut" without an image designates nothing
+        QVERIFY(body.dispA->overlayer == nullptr);
+    }
+
+    void showButtonShowsPanelAndPlot()
+    {
+        Body body;
+        body.ShowAnalyzer->click();
+        QVERIFY(body.analyzer->isVisible());
+        QVERIFY(body.analyzer->analysisPlot->isVisible());
+    }
+};
+
+QTEST_MAIN(BodyAnalyzerTest)
+#include "BodyAnalyzerTest.moc"

@@ -1,0 +1,354 @@
+// The main window's savers on small stacks loaded through the real loader threads: the per-block
+// spectra files, the flat and dark images, the screenshot with its colour bar, the result-map saves
+// without a current map, and the buttons and dialogs that reach them. Expected contents are worked
+// out by hand in the comments.
+#include "common/Compare.h"
+#include "common/MessageCapture.h"
+#include "core/Globals.h"
+#include "core/LoadTiff.h"
+#include "core/TiffData.h"
+#include "core/TiffWriter.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/SaveDataCfg.h"
+#include "mainwindow/SelectDataFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class LoadEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
+signals:
+    void done();
+};
+
+using Sample = std::function<quint16(int frame, int x, int y)>;
+
+class BodySaveTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    int serial = 0;
+
+    // count frames of w x h samples at energies start + delta * k.
+    bool load(Body& body, bool i1, int count, int w, int h, double start, double delta, const Sample& sample)
+    {
+        SelectDataFiles* panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+        panel->setEngByCalc(true);
+        panel->setEvenInEng(true);
+        panel->setDispUnit(0);
+        panel->setEngCalcStart(start);
+        panel->setEngCalcDelta(delta);
+        QStringList names;
+        for (int k = 0; k < count; k++) {
+            QVector<quint16> samples;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    samples.append(sample(k, x, y));
+            names << dir.filePath(QStringLiteral("f%1.tif").arg(serial++));
+            if (!TiffWriter().write16(names.last(), w, h, samples.constData()))
+                return false;
+        }
+        LoadEnd end(i1 ? body.i1Loader : body.i0Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        if (i1)
+            body.readI1Files(names, true);
+        else
+            body.readI0Files(names, true);
+        return ended.wait(20000);
+    }
+
+    // Three 6 x 6 I1 frames at 7000, 7010, 7020 eV with sample (k + 1) (10 + x + 10 y), and one flat
+    // I0 frame of 1000.
+    bool loadPattern(Body& body)
+    {
+        return load(body, true, 3, 6, 6, 7000, 10, [](int k, int x, int y) { return quint16((k + 1) * (10 + x + 10 * y)); })
+            && load(body, false, 1, 6, 6, 7000, 10, [](int, int, int) { return quint16(1000); });
+    }
+
+    static QString readAll(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
+    }
+
+    static bool logged(const QString& text, const QString& name)
+    {
+        for (const QString& m : MessageCapture::messages())
+            if (m.contains(text) && m.contains(name))
+                return true;
+        return false;
+    }
+
+    static bool constantFrame(const QString& name, int w, int h, double v)
+    {
+        TiffData f;
+        if (!f.load(name) || int(f.width) != w || int(f.height) != h)
+            return false;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (f.sampleAt(x, y) != v)
+                    return false;
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initGlobals();
+        QVERIFY(dir.isValid());
+    }
+
+    // Blocks of 3 x 5 pixels (xw 1, yw 2) over a selection that reaches below the 6-high image:
+    // centres (1, 2) (4, 2) / (1, 7) (4, 7). The second row's centres lie outside, so their lines
+    // hold the centre (and dE) only. Rows 0 .. 4 of the block at (1, 2) sum
+    // (k + 1) (15 x 10 + 5 (0 + 1 + 2) + 3 x 10 (0 + .. + 4)) = 465 (k + 1), at (4, 2) 510 (k + 1); its
+    // I0 sums 15000. The shift map holds -1.25 at the block of (4, 2), which is written as dE and
+    // never applied to the energies.
+    void rawFiles_data()
+    {
+        QTest::addColumn<bool>("rawI1");
+        QTest::addColumn<QString>("expected");
+
+        const QString geometry = QStringLiteral("# X-Range (x0, x1), steps : 0 6 2\n" // (6 - 0 - 1 - 1) / 3 + 1
+                                                "# Y-Range (y0, y1), steps : 0 8 2\n" // (8 - 0 - 2 - 1) / 5 + 1
+                                                "# Full Width, Height      : 6 6\n"
+                                                "# Bin Half Width, Height  : 1 2\n"
+                                                "# Step dX, dY             : 3 5\n"
+                                                "# End of Header\n");
+        QTest::newRow("raw I1") << true
+                                << QStringLiteral("# Orvane Save Raw Spectra 1.0\n") + geometry
+                + "1 2 7000 465 7010 930 7020 1395\n"
+                  "4 2 7000 510 7010 1020 7020 1530\n"
+                  "1 7\n"
+                  "4 7\n";
+        // mu t = ln(15000 / sum): ln(32.2581) = 3.47377, ln(16.129) = 2.78062, ln(10.7527) = 2.37516;
+        // ln(29.4118) = 3.38139, ln(14.7059) = 2.68825, ln(9.80392) = 2.28278.
+        QTest::newRow("raw XAFS") << false
+                                  << QStringLiteral("# Orvane Save Raw Xafs Spectra 1.0\n") + geometry
+                + "1 2 0 7000 3.47377 7010 2.78062 7020 2.37516\n"
+                  "4 2 -1.25 7000 3.38139 7010 2.68825 7020 2.28278\n"
+                  "1 7 0\n"
+                  "4 7 0\n";
+    }
+    void rawFiles()
+    {
+        QFETCH(bool, rawI1);
+        QFETCH(QString, expected);
+
+        Body body;
+        QVERIFY(loadPattern(body));
+        body.HWidth->setText("1");
+        body.VWidth->setText("2");
+        body.dispA->setSelectedArea(0, 0, 6, 8);
+        ScanIter whole;
+        whole.setup(6, 6, 1, 2, QRectF(0, 0, 6, 6), -1, -1);
+        body.eShiftMap.resetArea(whole);
+        body.eShiftMap.setData(4, 2, 1, 2, -1.25);
+
+        const QString name = dir.filePath(rawI1 ? "rawI1" : "rawXafs");
+        QVERIFY(rawI1 ? body.saveEachRawSpectrum(name) : body.saveEachRawXafsSpectrum(name));
+        QCOMPARE(readAll(name + ".dat"), expected);
+    }
+
+    // Fluorescence ratios of flat 4 x 4 frames over a flat I0 of 1000 at 6800 .. 7400 eV: 1, 1, 1,
+    // 1.5, 2.2, 2.3, 2.4. The half level 1.7 lies at 7128.57 eV, so straight lines fit 6800 .. 7000
+    // (pre = 1) and 7200 .. 7400 (post = 2 + 0.001 (E - 7000)) exactly, and
+    // (mu - post) / (post - pre) is -1 before the edge, (1.5 - 2.1) / 1.1 at 7100 and 0 after it.
+    // With no selection the walk covers the view window, the whole 4 x 4 image: one block at (1, 1).
+    void normalizedFile()
+    {
+        Body body;
+        const double ratio[] = { 1, 1, 1, 1.5, 2.2, 2.3, 2.4 };
+        QVERIFY(load(body, true, 7, 4, 4, 6800, 100, [&](int k, int, int) { return quint16(ratio[k] * 1000 + 0.5); }));
+        QVERIFY(load(body, false, 1, 4, 4, 6800, 100, [](int, int, int) { return quint16(1000); }));
+        body.FluoType->setChecked(true);
+        body.HWidth->setText("1");
+        body.VWidth->setText("1");
+        QVERIFY(!body.dispA->areaSelected);
+
+        const QString name = dir.filePath("norm.txt");
+        QVERIFY(body.saveEachSpectrum(name)); // "Normalized XAFS" is checked at start
+        const QStringList lines = readAll(name).split('\n');
+        QCOMPARE(lines.mid(0, 8),
+            QStringList({ "# Orvane Save Normalized Xafs Spectra 1.0", "# X-Range (x0, x1), steps : 0 4 1", "# Y-Range (y0, y1), steps : 0 4 1",
+                "# Full Width, Height      : 4 4", "# Bin Half Width, Height  : 1 1", "# Step dX, dY             : 3 3", "# End of Header", lines.value(7) }));
+        QCOMPARE(lines.size(), 9); // one block line and the empty rest after its line feed
+        const QStringList f = lines[7].split(' ');
+        QCOMPARE(f.size(), 3 + 2 * 7);
+        QCOMPARE(f.mid(0, 3), QStringList({ "1", "1", "0" }));
+        const double expected[] = { -1, -1, -1, -0.6 / 1.1, 0, 0, 0 };
+        for (int i = 0; i < 7; i++) {
+            QCOMPARE(f[3 + 2 * i].toDouble(), 6800.0 + 100 * i);
+            QCOMPARE_NEAR(f[4 + 2 * i].toDouble(), expected[i], 1e-5, 1e-9);
+        }
+    }
+
+    // saveEachSpectrum follows the kind buttons; a name without suffix gets ".dat", another suffix stays.
+    void kindAndName_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("normalized, no suffix") << 0 << "blocks"
+                                               << "blocks.dat"
+                                               << "# Orvane Save Normalized Xafs Spectra 1.0";
+        QTest::newRow("raw XAFS, own suffix") << 1 << "blocks.txt"
+                                              << "blocks.txt"
+                                              << "# Orvane Save Raw Xafs Spectra 1.0";
+        QTest::newRow("raw, two dots") << 2 << "a.b.csv"
+                                       << "a.b.csv"
+                                       << "# Orvane Save Raw Spectra 1.0";
+    }
+    void kindAndName()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, given);
+        QFETCH(QString, written);
+        QFETCH(QString, title);
+
+        Body body;
+        QVERIFY(loadPattern(body));
+        QRadioButton* buttons[] = { body.SaveAsNormalizedXAFS, body.SaveAsRawXAFS, body.SaveAsRaw };
+        buttons[kind]->setChecked(true);
+        QDir out(dir.filePath(QStringLiteral("kind%1").arg(kind)));
+        QVERIFY(out.mkpath("."));
+        QVERIFY(body.saveEachSpectrum(out.filePath(given)));
+        QCOMPARE(out.entryList(QDir::Files), QStringList { written });
+        QCOMPARE(readAll(out.filePath(written)).section('\n', 0, 0), title);
+    }
+
+    void spectraFailures()
+    {
+        MessageCapture capture;
+        Body empty;
+        const QString none = dir.filePath("none.dat");
+        QVERIFY(!empty.saveEachSpectrum(none));
+        QVERIFY(!QFile::exists(none));
+
+        Body body;
+        QVERIFY(loadPattern(body));
+        const QString lost = dir.filePath("missing/s.dat");
+        capture.clear();
+        QVERIFY(!body.saveEachRawSpectrum(lost));
+        QVERIFY(logged("Can't open", lost));
+    }
+
+    // Both images go to the working directory whatever it is, replacing what is there.
+    void flatDark()
+    {
+        const QString before = QDir::currentPath();
+        QDir wd(dir.filePath("wd"));
+        QVERIFY(wd.mkpath("."));
+        QVERIFY(QDir::setCurrent(wd.path()));
+        {
+            QFile old(wd.filePath("flat.dat"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(10000, 'x'));
+        }
+        Body empty;
+        const bool withoutFrames = empty.saveFlatDark();
+        const bool darkBefore = QFile::exists(wd.filePath("dark.dat"));
+        Body body;
+        const bool loaded = loadPattern(body);
+        body.SaveFlatDark->click();
+        QVERIFY(QDir::setCurrent(before));
+
+        QVERIFY(!withoutFrames);
+        QVERIFY(!darkBefore);
+        QVERIFY(loaded);
+        QVERIFY(constantFrame(wd.filePath("flat.dat"), 6, 6, 1));
+        QVERIFY(constantFrame(wd.filePath("dark.dat"), 6, 6, 0));
+    }
+
+    void screenshot()
+    {
+        Body body;
+        QVERIFY(loadPattern(body));
+        body.showData(0); // a new I0 stack clears the display
+        QDir out(dir.filePath("shots"));
+        QVERIFY(out.mkpath("a"));
+        QVERIFY(body.saveImage(out.filePath("shot.png")));
+        const QImage shown = body.dispA->visibleImage();
+        const QImage saved(out.filePath("shot.png"));
+        QVERIFY(!shown.isNull());
+        QCOMPARE(saved.size(), shown.size());
+        QCOMPARE(saved.pixel(2, 3), shown.pixel(2, 3));
+        QCOMPARE(QImage(out.filePath("shot-cBar.png")).size(), QSize(20, 600));
+
+        QVERIFY(body.saveImageWNum(out.filePath("a/b.png"), "7"));
+        QCOMPARE(QDir(out.filePath("a")).entryList(QDir::Files, QDir::Name), QStringList({ "b-7-cBar.png", "b-7.png" }));
+
+        // An image format the toolkit cannot write, and nothing shown: false, the colour bar still written.
+        MessageCapture capture;
+        QVERIFY(!body.saveImage(out.filePath("shot.nosuchformat")));
+        QVERIFY(logged("Can't open", out.filePath("shot.nosuchformat")));
+        Body empty;
+        QVERIFY(!empty.saveImage(out.filePath("blank.png")));
+        QVERIFY(!QFile::exists(out.filePath("blank.png")));
+        QVERIFY(QFile::exists(out.filePath("blank-cBar.png")));
+    }
+
+    // Without a current result map no data file is written; in TIFF mode the colour bar still is,
+    // named with the row number and a doubled dash.
+    void dataWithoutMap()
+    {
+        Body body;
+        QDir out(dir.filePath("data"));
+        QVERIFY(out.mkpath("."));
+        QVERIFY(!body.saveData(out.filePath("res.png")));
+        body.saveDataCfg->setSaveAsText();
+        QVERIFY(!body.saveData(out.filePath("res.dat")));
+        QCOMPARE(out.entryList(QDir::Files), QStringList { "res-0--cBar.png" });
+    }
+
+    void buttonsAndDialogs()
+    {
+        Body body;
+        QVERIFY(loadPattern(body));
+        for (QFileDialog* d : { body.imageSaveDialog, body.dataSaveDialog, body.spectraSaveDialog }) {
+            QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
+            QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(d->parent() == nullptr);
+        }
+        QCOMPARE(body.imageSaveDialog->nameFilters(), QStringList({ "Image File (*.png)", "Any Files (* *.*)" }));
+        QCOMPARE(body.spectraSaveDialog->nameFilters(), QStringList({ "XAFS Spectra (*.dat)", "Any Files (* *.*)" }));
+
+        body.showData(0);
+        body.SaveImage->click();
+        QVERIFY(body.imageSaveDialog->isVisible());
+        QDir out(dir.filePath("buttons"));
+        QVERIFY(out.mkpath("."));
+        emit body.imageSaveDialog->fileSelected(out.filePath("s.png"));
+        QVERIFY(QFile::exists(out.filePath("s.png")));
+
+        body.SaveData->click();
+        QVERIFY(body.dataSaveDialog->isVisible());
+        QCOMPARE(body.dataSaveDialog->nameFilters(), QStringList({ "Tiff File (*.tif)", "Any Files (* *.*)" }));
+        body.saveDataCfg->setSaveAsText();
+        body.SaveData->click();
+        QCOMPARE(body.dataSaveDialog->nameFilters(), QStringList({ "Data File (*.dat)", "Any Files (* *.*)" }));
+        body.saveDataCfg->setSaveAsTiff();
+        emit body.dataSaveDialog->fileSelected(out.filePath("r.png"));
+        QVERIFY(QFile::exists(out.filePath("r-0--cBar.png")));
+
+        body.SaveEachSpectrum->click();
+        QVERIFY(body.spectraSaveDialog->isVisible());
+        emit body.spectraSaveDialog->fileSelected(out.filePath("each"));
+        QVERIFY(readAll(out.filePath("each.dat")).startsWith("# Orvane Save Normalized Xafs Spectra 1.0\n"));
+    }
+};
+
+QTEST_MAIN(BodySaveTest)
+#include "BodySaveTest.moc"
