@@ -47,15 +47,6 @@ QStringList filesOfPattern(const QString& dir, const QStringList& patterns)
 // MODE "NEW" in any case replaces the stack; anything else adds.
 bool replaceMode(const ExecArgs& a) { return a.text(0).toUpper() == QStringLiteral("NEW"); }
 
-ExecDone load(Body& body, bool i1, const QStringList& files, bool replace)
-{
-    if (i1)
-        body.readI1Files(files, replace);
-    else
-        body.readI0Files(files, replace);
-    return ExecDone::Later;
-}
-
 // Codes 8 to 39 come in pairs, the I0 panel's first.
 void setPanelField(SelectDataFiles* panel, int field, const ExecArgs& a)
 {
@@ -115,38 +106,48 @@ void setPanelField(SelectDataFiles* panel, int field, const ExecArgs& a)
 
 } // namespace
 
-ExecDone execStackCmd(Body& body, int code, const ExecArgs& a)
+ExecDone Body::execStackCmd(int code, const ExecArgs& a)
 {
     if (code >= CmdCode::FirstPanelField && code <= CmdCode::LastPanelField) {
         const int rel = code - CmdCode::FirstPanelField;
-        setPanelField(rel % 2 == 0 ? body.SelectI0Files : body.SelectI1Files, rel / 2, a);
+        setPanelField(rel % 2 == 0 ? SelectI0Files : SelectI1Files, rel / 2, a);
         return ExecDone::Now;
     }
     switch (code) {
     case CmdCode::ClearI1Files:
-        body.clearI1Files();
+        clearI1Files();
         return ExecDone::Now;
     case CmdCode::ClearI0Files:
-        body.clearI0Files();
+        clearI0Files();
         return ExecDone::Now;
     case CmdCode::SetI1EnergyPattern:
-        body.SelectI1Files->setEngByNameRegExp(a.text(0));
+        SelectI1Files->setEngByNameRegExp(a.text(0));
         return ExecDone::Now;
     case CmdCode::SetI0EnergyPattern:
-        body.SelectI0Files->setEngByNameRegExp(a.text(0));
+        SelectI0Files->setEngByNameRegExp(a.text(0));
         return ExecDone::Now;
     case CmdCode::LoadI1Files:
     case CmdCode::LoadI0Files: {
         const QStringList files = a.cmd.args.mid(1);
         if (files.isEmpty())
             return ExecDone::Now;
-        return load(body, code == CmdCode::LoadI1Files, files, replaceMode(a));
+        if (code == CmdCode::LoadI1Files)
+            readI1Files(files, replaceMode(a));
+        else
+            readI0Files(files, replaceMode(a));
+        return ExecDone::Later;
     }
     case CmdCode::LoadI1FilesOfPattern:
-    case CmdCode::LoadI0FilesOfPattern:
-        return load(body, code == CmdCode::LoadI1FilesOfPattern, filesOfPattern(a.text(1), a.cmd.args.mid(2)), replaceMode(a));
+    case CmdCode::LoadI0FilesOfPattern: {
+        const QStringList files = filesOfPattern(a.text(1), a.cmd.args.mid(2));
+        if (code == CmdCode::LoadI1FilesOfPattern)
+            readI1Files(files, replaceMode(a));
+        else
+            readI0Files(files, replaceMode(a));
+        return ExecDone::Later;
+    }
     case CmdCode::Quit:
-        emit body.finishing();
+        emit finishing();
         return ExecDone::Later;
     default:
         return ExecDone::NotMine;
@@ -172,13 +173,13 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
     } else {
         const ExecArgs a(cmd);
         BatchLineScope scope(inBatchLine);
-        for (auto group : { execStackCmd, execDisplayCmd, execAnalysisCmd, execCalibCmd }) {
-            done = group(*this, code, a);
+        for (auto group : { &Body::execStackCmd, &Body::execDisplayCmd, &Body::execAnalysisCmd, &Body::execCalibCmd }) {
+            done = (this->*group)(code, a);
             if (done != ExecDone::NotMine)
                 break;
         }
     }
-    if (done == ExecDone::NoTarget)
+    if (done == ExecDone::NoTarget || done == ExecDone::Failed)
         batchCtrl->showCmdErr(cmd);
     if (done != ExecDone::Later)
         emit finishBatchExec();

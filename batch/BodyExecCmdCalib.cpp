@@ -7,31 +7,29 @@
 
 #include <QDebug>
 
-ExecDone execCalibCmd(Body& body, int code, const ExecArgs& a)
+ExecDone Body::execCalibCmd(int code, const ExecArgs& a)
 {
-    SaveDataCfg* cfg = body.saveDataCfg;
+    SaveDataCfg* cfg = saveDataCfg;
     switch (code) {
     case CmdCode::CalibShowWindow:
-        body.calibCtrl->show();
+        calibCtrl->show();
         break;
     case CmdCode::CalibLoadStd:
-        body.calibCtrl->loadStd(a.text(0));
+        calibCtrl->loadStd(a.text(0));
         break;
     case CmdCode::CalibSetEdgeEV:
-        body.calibCtrl->setEdgeEV(a.text(0));
+        calibCtrl->setEdgeEV(a.text(0));
         break;
     case CmdCode::CalibExec:
-        body.execCalibration();
+        execCalibration();
         break;
     case CmdCode::CalibLoadMap:
-        body.loadEMap(a.text(0));
-        break;
+        return doneIf(loadEMap(a.text(0)));
     case CmdCode::CalibClearMap:
-        body.clearShiftMap();
+        clearShiftMap();
         break;
     case CmdCode::CalibSaveMap:
-        body.saveEMap(a.text(0));
-        break;
+        return doneIf(saveEMap(a.text(0)));
     case CmdCode::SaveCfgShowWindow:
         cfg->show();
         break;

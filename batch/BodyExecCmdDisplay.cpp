@@ -7,54 +7,57 @@
 
 #include <QAbstractButton>
 
-ExecDone execDisplayCmd(Body& body, int code, const ExecArgs& a)
+ExecDone Body::execDisplayCmd(int code, const ExecArgs& a)
 {
     switch (code) {
     case CmdCode::SetFluoType:
-        body.FluoType->setChecked(a.b(0));
+        FluoType->setChecked(a.b(0));
         return ExecDone::Now;
     case CmdCode::SetBandW:
-        body.HWidth->setText(QString::number(a.n(0)));
+        HWidth->setText(QString::number(a.n(0)));
         return ExecDone::Now;
     case CmdCode::SetBandH:
-        body.VWidth->setText(QString::number(a.n(0)));
+        VWidth->setText(QString::number(a.n(0)));
         return ExecDone::Now;
     case CmdCode::SelectDispImage:
-        if (QAbstractButton* button = body.viewModeGroup.button(a.n(0)))
+        if (QAbstractButton* button = viewModeGroup.button(a.n(0)))
             button->setChecked(true);
         return ExecDone::Now;
     case CmdCode::SeekImage:
-        body.seekImage(a.n(0));
+        seekImage(a.n(0));
         return ExecDone::Now;
     case CmdCode::MovePosition:
-        body.dispA->setRealMousePos(a.n(0), a.n(1));
+        dispA->setRealMousePos(a.n(0), a.n(1));
         return ExecDone::Now;
     case CmdCode::SelectRegion:
-        body.dispA->setSelectedArea(a.n(0), a.n(1), a.n(2), a.n(3));
+        dispA->setSelectedArea(a.n(0), a.n(1), a.n(2), a.n(3));
         return ExecDone::Now;
     case CmdCode::ScaleReset:
-        body.dispA->resetImageViewWindow();
+        dispA->resetImageViewWindow();
         return ExecDone::Now;
     case CmdCode::ZoomIn:
-        body.dispA->setViewWAsSelectedArea();
+        dispA->setViewWAsSelectedArea();
         return ExecDone::Now;
     case CmdCode::KurvexNormalize:
-        body.spectrumPlot->setNormalize(a.b(0));
+        spectrumPlot->setNormalize(a.b(0));
         return ExecDone::Now;
     case CmdCode::KurvexEnergyCorrection:
-        body.spectrumPlot->setEnergyCorrection(a.b(0));
+        spectrumPlot->setEnergyCorrection(a.b(0));
         return ExecDone::Now;
     case CmdCode::SaveSpectra:
-        body.spectrumPlot->saveData(a.text(0));
+        spectrumPlot->saveData(a.text(0));
         return ExecDone::Now;
-    // The savers of the display, the result maps and the reference rows' images are not part
-    // of this build yet.
+    // A file not written is reported, so that an unattended run does not pass it over.
     case CmdCode::SaveImage:
+        return doneIf(saveImage(a.text(0)));
     case CmdCode::SaveImageWNum:
+        return doneIf(saveImageWNum(a.text(0), a.text(1)));
     case CmdCode::SaveAllImages:
+        return doneIf(saveAllImages(a.text(0)));
     case CmdCode::SaveData:
+        return doneIf(saveData(a.text(0)));
     case CmdCode::SaveDataAsTiff:
-        return ExecDone::NoTarget;
+        return doneIf(saveDataAsTiff(a.text(0), shownRefRow()));
     default:
         return ExecDone::NotMine;
     }

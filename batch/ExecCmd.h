@@ -10,8 +10,6 @@
 
 #include <cmath>
 
-class Body;
-
 // The converted arguments of one line, counted from 0 after the command word.
 class ExecArgs {
 public:
@@ -47,6 +45,7 @@ enum class ExecDone {
     Now, // done when the call returned; the executor completes the line
     Later, // completed by what the command started (a load, a mapping), or never (quit)
     NoTarget, // what the command drives is not part of this build: reported as an error line
+    Failed, // the file was not read or written: reported as an error line, the run goes on
 };
 
 // Command codes, as the command table numbers them.
@@ -79,10 +78,42 @@ enum : int {
     ZoomIn = 54,
     KurvexNormalize = 55,
     KurvexEnergyCorrection = 56,
-    FirstAnalyzer = 57,
+    AnalyzerShowWindow = 57,
+    AnalyzerSetLCFStd = 58,
+    AnalyzerSetLCFMode = 59,
     AnalyzerExecLCF = 60,
+    AnalyzerSelectImage = 61,
+    AnalyzerSelectImageType = 62,
+    AnalyzerSetRaEnergy = 63,
+    AnalyzerSetRaFactor = 64,
+    AnalyzerExecRa = 65,
+    AnalyzerSetFixedScale = 66,
+    AnalyzerSetScaleMax = 67,
+    AnalyzerSetScaleMin = 68,
+    AnalyzerSetDMutScaleMax = 69,
+    AnalyzerSetDMutScaleMin = 70,
+    AnalyzerSetRatioScaleMax = 71,
+    AnalyzerSetRatioScaleMin = 72,
+    AnalyzerViewNormalize = 73,
+    AnalyzerViewEnergyCorrection = 74,
+    AnalyzerTargetElements = 75,
+    AnalyzerSelectAnalysisMode = 76,
+    AnalyzerElemsSelectTarget = 77,
+    AnalyzerElemsSelectShow = 78,
+    AnalyzerElemsSetDEVs = 79,
+    AnalyzerElemsSetCorrTh = 80,
+    AnalyzerElemsSelectDispMode = 81,
+    AnalyzerElemsSetUse = 82,
+    AnalyzerElemsSortByAN = 83,
+    AnalyzerElemsROI = 84,
+    AnalyzerElemsThdMut = 85,
+    AnalyzerElemsNoNeg = 86,
+    AnalyzerElemsBgDMut = 87,
+    AnalyzerElemsBgDMutR = 88,
+    AnalyzerElemsBgDE = 89,
+    AnalyzerElemsBgROI = 90,
+    AnalyzerElemsBgNROI = 91,
     AnalyzerExecElems = 92,
-    LastAnalyzer = 92,
     CalibShowWindow = 93,
     CalibLoadStd = 94,
     CalibSetEdgeEV = 95,
@@ -105,9 +136,7 @@ enum : int {
 };
 }
 
-ExecDone execStackCmd(Body& body, int code, const ExecArgs& a);
-ExecDone execDisplayCmd(Body& body, int code, const ExecArgs& a);
-ExecDone execAnalysisCmd(Body& body, int code, const ExecArgs& a);
-ExecDone execCalibCmd(Body& body, int code, const ExecArgs& a);
+// Now when ok, Failed otherwise.
+inline ExecDone doneIf(bool ok) { return ok ? ExecDone::Now : ExecDone::Failed; }
 
 #endif

@@ -1,5 +1,8 @@
 // The batch executor, driven by real scripts through the batch window's Exec, the interpreter
 // thread and the main window, with small stacks loaded through the real loader threads.
+#include "analysis/Analyzer.h"
+#include "analysis/ElemCtrl.h"
+#include "analysis/LCFReference.h"
 #include "batch/BatchCtrl.h"
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
@@ -135,6 +138,10 @@ class BodyExecCmdTest : public QObject {
             w = findField(body.saveDataCfg, name);
         } else if (target == QLatin1String("calib")) {
             w = findField(body.calibCtrl, name);
+        } else if (target == QLatin1String("analyzer")) {
+            w = findField(body.analyzer, name);
+        } else if (target == QLatin1String("aplot")) {
+            w = findField(body.analyzer->analysisPlot, name);
         }
         return w;
     }
@@ -340,6 +347,114 @@ private slots:
                                        << "save"
                                        << "DataValValVal"
                                        << "1";
+        QTest::newRow("LCF mode 1") << "analyzer_set_LCF_mode 1"
+                                    << "analyzer"
+                                    << "MLCF"
+                                    << "1";
+        QTest::newRow("LCF mode 2 is LCF") << "analyzer_set_LCF_mode 1\nanalyzer_set_LCF_mode 2"
+                                           << "analyzer"
+                                           << "MLCF"
+                                           << "0";
+        QTest::newRow("image type ratio") << "analyzer_select_image_type 1"
+                                          << "analyzer"
+                                          << "SelRatio"
+                                          << "1";
+        QTest::newRow("image type beyond") << "analyzer_select_image_type 1\nanalyzer_select_image_type 5"
+                                           << "analyzer"
+                                           << "SelRatio"
+                                           << "1";
+        QTest::newRow("ra energy") << "analyzer_set_ra_energy 7112.5"
+                                   << "analyzer"
+                                   << "RAAtEV"
+                                   << "7112.5";
+        QTest::newRow("ra factor") << "analyzer_set_ra_factor 1.25"
+                                   << "analyzer"
+                                   << "RAFactor"
+                                   << "1.25";
+        QTest::newRow("fixed scale") << "analyzer_set_fixed_scale 1"
+                                     << "analyzer"
+                                     << "FixedScale"
+                                     << "1";
+        QTest::newRow("scale max: dMut") << "analyzer_set_scale_max 2"
+                                         << "analyzer"
+                                         << "DMutScaleMax"
+                                         << "2";
+        QTest::newRow("scale max: ratio") << "analyzer_set_scale_max 2"
+                                          << "analyzer"
+                                          << "RatioScaleMax"
+                                          << "2";
+        QTest::newRow("scale min word: dMut") << "analyzer_set_scale_min abc"
+                                              << "analyzer"
+                                              << "DMutScaleMin"
+                                              << "0";
+        QTest::newRow("scale min word: ratio") << "analyzer_set_scale_min abc"
+                                               << "analyzer"
+                                               << "RatioScaleMin"
+                                               << "0";
+        QTest::newRow("dMut max") << "analyzer_set_dMut_scale_max 3"
+                                  << "analyzer"
+                                  << "DMutScaleMax"
+                                  << "3";
+        QTest::newRow("dMut min") << "analyzer_set_dMut_scale_min -1"
+                                  << "analyzer"
+                                  << "DMutScaleMin"
+                                  << "-1";
+        QTest::newRow("ratio max") << "analyzer_set_ratio_scale_max 4"
+                                   << "analyzer"
+                                   << "RatioScaleMax"
+                                   << "4";
+        QTest::newRow("ratio min") << "analyzer_set_ratio_scale_min 0.5"
+                                   << "analyzer"
+                                   << "RatioScaleMin"
+                                   << "0.5";
+        QTest::newRow("panel plot normalize") << "analyzer_view_normalize 1"
+                                              << "aplot"
+                                              << "Normalized"
+                                              << "1";
+        QTest::newRow("panel plot correction") << "analyzer_view_enerugy_correction 1"
+                                               << "aplot"
+                                               << "ECorrect"
+                                               << "1";
+        QTest::newRow("mode elements") << "analyzer_select_analysis_mode 2"
+                                       << "analyzer"
+                                       << "DoElemA"
+                                       << "1";
+        QTest::newRow("mode beyond") << "analyzer_select_analysis_mode 1\nanalyzer_select_analysis_mode 3"
+                                     << "analyzer"
+                                     << "DoRAA"
+                                     << "1";
+        QTest::newRow("target elements") << "analyzer_target_elements \"Fe Ni\""
+                                         << "analyzer"
+                                         << "AElemNames"
+                                         << "Fe Ni";
+        QTest::newRow("sort by number") << "analyzer_elems_sort_by_an 1"
+                                        << "analyzer"
+                                        << "SortByANo"
+                                        << "1";
+        QTest::newRow("corr th") << "analyzer_elems_set_corr_th 0.9512345"
+                                 << "analyzer"
+                                 << "CorTh"
+                                 << "0.951234";
+        QTest::newRow("bg dMut") << "analyzer_elems_bg_dMut any 0.25"
+                                 << "analyzer"
+                                 << "BGVDMut"
+                                 << "0.25";
+        QTest::newRow("bg dMutR") << "analyzer_elems_bg_dMutR any 2"
+                                  << "analyzer"
+                                  << "BGVDMutR"
+                                  << "2";
+        QTest::newRow("bg dE") << "analyzer_elems_bg_dE any -3"
+                               << "analyzer"
+                               << "BGVDE"
+                               << "-3";
+        QTest::newRow("bg ROI second argument") << "analyzer_elems_bg_ROI 5"
+                                                << "analyzer"
+                                                << "BGVROI"
+                                                << "0";
+        QTest::newRow("bg NROI") << "analyzer_elems_bg_NROI x 1e-3"
+                                 << "analyzer"
+                                 << "BGVNROI"
+                                 << "0.001";
         QTest::newRow("vals then xyz") << "saveDataCfg_text_as_vals\nsaveDataCfg_text_as_xyz"
                                        << "save"
                                        << "DataXYVal"
@@ -600,31 +715,113 @@ private slots:
         QVERIFY(body.saveDataCfg->isVisible());
     }
 
-    // Commands whose target this build lacks are reported, complete at once and the run goes on.
-    void commandsWithoutTarget_data()
+    // Lines whose work could not be done are reported with their text, complete at once and the
+    // run goes on: mappings this build lacks, and files not written or not read.
+    void reportedLines_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::newRow("save_image") << "save_image out";
-        QTest::newRow("save_image_w_num") << "save_image_w_num out 3";
-        QTest::newRow("save_all_images") << "save_all_images out";
-        QTest::newRow("save_data") << "save_data out";
-        QTest::newRow("save_data_as_tiff") << "save_data_as_tiff out";
-        QTest::newRow("analyzer_show_window") << "analyzer_show_window";
-        QTest::newRow("analyzer_exec_LCF") << "analyzer_exec_LCF";
-        QTest::newRow("analyzer_exec_elems") << "analyzer_exec_elems";
-        QTest::newRow("analyzer_exec_ra") << "analyzer_exec_ra";
-        QTest::newRow("analyzer_elems_bg_NROI") << "analyzer_elems_bg_NROI x 5";
+        QTest::newRow("LCF mapping") << "analyzer_exec_LCF";
+        QTest::newRow("element mapping") << "analyzer_exec_elems";
+        QTest::newRow("residual mapping") << "analyzer_exec_ra";
+        QTest::newRow("image with nothing shown") << "save_image %1/shot.png";
+        QTest::newRow("image with number, nothing shown") << "save_image_w_num %1/shot.png 3";
+        QTest::newRow("map with no current map") << "save_data %1/map";
+        QTest::newRow("tiff with no current map") << "save_data_as_tiff %1/map";
+        QTest::newRow("map file missing") << "calib_load_map %1/none.emp";
+        QTest::newRow("map file not writable") << "calib_save_map %1/no/such/dir/map";
     }
-    void commandsWithoutTarget()
+    void reportedLines()
     {
         QFETCH(QString, line);
+        line = line.arg(dir.path());
         Body body;
         QVERIFY(run(body, line + QStringLiteral("\nskip_i1 4")));
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
-        const QString cmd = line.section(QLatin1Char(' '), 0, 0);
-        QVERIFY2(body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err: ") + line + QStringLiteral("\n")),
-            qPrintable(body.batchCtrl->BatchLogs->toPlainText()));
-        QVERIFY(body.batchCtrl->BatchLogs->toPlainText().startsWith(cmd));
+        const QString log = body.batchCtrl->BatchLogs->toPlainText();
+        QVERIFY2(log.contains(QStringLiteral("Err: ") + line + QStringLiteral("\n")), qPrintable(log));
+        QVERIFY(log.endsWith(QStringLiteral("skip_i1 : 4\n")));
+    }
+
+    // Saving what is shown: the screenshot, the same with a number, and no error line.
+    void savesImages()
+    {
+        Body body;
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        const QStringList f = frames(1, QStringLiteral("i"));
+        const QString shot = path(QStringLiteral("shot.png"));
+        QVERIFY(run(body, QStringLiteral("load_I1_files new %1\nseek_image 0\nsave_image %2\nsave_image_w_num %2 07").arg(quoted(f[0]), quoted(shot))));
+        QVERIFY(QImage(shot).size().isValid());
+        QVERIFY(QImage(path(QStringLiteral("shot-07.png"))).size().isValid());
+        QVERIFY(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
+    }
+
+    // A reference row takes its file, use, shift and background form; a row that does not
+    // exist changes nothing.
+    void lcfStandards()
+    {
+        const QString ref = path(QStringLiteral("ref.dat"));
+        QFile r(ref);
+        QVERIFY(r.open(QIODevice::WriteOnly));
+        r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n");
+        r.close();
+        Body body;
+        QVERIFY(body.analyzer->lcfRefs.count() >= 1);
+        QWidget* row = body.analyzer->lcfRefs[0];
+        auto fieldOfRow = [&](const char* name) { return stateOf(row->findChild<QWidget*>(QLatin1String(name))); };
+        QVERIFY(run(body, QStringLiteral("analyzer_set_LCF_std 0 1 2.5 %1 \"\"\nanalyzer_set_LCF_std 99 1 7 %1 0").arg(quoted(ref))));
+        QCOMPARE(fieldOfRow("DeltaE"), QStringLiteral("2.5"));
+        QCOMPARE(fieldOfRow("IsVictreen"), QStringLiteral("1"));
+        QCOMPARE(static_cast<const XafsSpectrum*>(body.analyzer->lcfRefs[0])->size(), 4);
+        QVERIFY(body.analyzer->lcfRefs[0]->use);
+        QVERIFY(run(body, QStringLiteral("analyzer_set_LCF_std 0 2 -1 %1 0").arg(quoted(ref))));
+        QCOMPARE(fieldOfRow("IsVictreen"), QStringLiteral("0"));
+        QVERIFY(!body.analyzer->lcfRefs[0]->use);
+        QCOMPARE(fieldOfRow("DeltaE"), QStringLiteral("-1"));
+    }
+
+    // Element rows named as the panel names them, or by position where the command allows it;
+    // choosing the shown or target row hands the panel's current map to the display.
+    void elementRows()
+    {
+        Body body;
+        QVERIFY(run(body,
+            QStringLiteral("analyzer_target_elements \"Fe Ni\"\nanalyzer_elems_set_use Fe-K 0\nanalyzer_elems_roi Fe-K 7100 7150.5\n"
+                           "analyzer_elems_thdmut Ni-K 0.02\nanalyzer_elems_no_neg Ni-K 1\nanalyzer_elems_no_neg Fe-K 0\nanalyzer_elems_no_neg 0 1\n"
+                           "analyzer_elems_set_deVs 15\nanalyzer_elems_select_disp_mode 2\nanalyzer_elems_select_show 1")));
+        QCOMPARE(body.analyzer->elems.count(), 2);
+        auto fieldOf = [&](int i, const char* name) { return stateOf(body.analyzer->elems[i]->findChild<QWidget*>(QLatin1String(name))); };
+        QCOMPARE(body.analyzer->elems[0]->Name->text(), QStringLiteral("Fe-K"));
+        QCOMPARE(fieldOf(0, "Use"), QStringLiteral("0"));
+        QCOMPARE(fieldOf(1, "Use"), QStringLiteral("1"));
+        QCOMPARE(fieldOf(0, "ROIs"), QStringLiteral("7100"));
+        QCOMPARE(fieldOf(0, "ROIe"), QStringLiteral("7150.5"));
+        QCOMPARE(fieldOf(1, "ThDMut"), QStringLiteral("0.02"));
+        QCOMPARE(fieldOf(1, "NoNeg"), QStringLiteral("1"));
+        QCOMPARE(fieldOf(0, "NoNeg"), QStringLiteral("0")); // no_neg takes names only
+        QCOMPARE(fieldOf(0, "PrePostDE"), QStringLiteral("15"));
+        QCOMPARE(fieldOf(1, "PrePostDE"), QStringLiteral("15"));
+        QCOMPARE(fieldOf(1, "Show"), QStringLiteral("1"));
+        QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
+
+        QVERIFY(run(body, QStringLiteral("analyzer_elems_set_use 1 0\nanalyzer_elems_select_target Fe-K\nanalyzer_elems_set_corr_th 0.5")));
+        QCOMPARE(fieldOf(1, "Use"), QStringLiteral("0"));
+        QCOMPARE(fieldOf(0, "MainTarget"), QStringLiteral("1"));
+        QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
+        QCOMPARE(body.analyzer->corTh, 0.5);
+    }
+
+    // The map selection of the panel, and the selection signal the main window follows.
+    void resultMapSelection()
+    {
+        Body body;
+        QSignalSpy changed(body.analyzer, &Analyzer::changedSelection);
+        const int dmut = body.analyzer->refSelGroup->id(body.analyzer->findChild<QAbstractButton*>(QStringLiteral("ShowDMuT")));
+        QVERIFY(dmut >= 0);
+        QVERIFY(run(body, QStringLiteral("analyzer_select_image %1\nanalyzer_select_image 999").arg(dmut)));
+        QCOMPARE(body.analyzer->refSelGroup->checkedId(), dmut);
+        QVERIFY(changed.count() >= 2);
+        QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
     }
 };
 
