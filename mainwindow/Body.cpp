@@ -2,6 +2,7 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
+#include "analysis/Analyzer2.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -60,6 +61,8 @@ Body::Body(QWidget* parent)
     setupSaveDialogs();
     setupSpectraDialog();
     setupImgProcBridge();
+    setupQInfoCollector();
+    setupFourierButton();
 
     connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
 }
@@ -172,6 +175,7 @@ Body::~Body()
     delete calibCtrl;
     delete analyzer; // stops its fitting thread first
     analyzer = nullptr;
+    delete analyzer2;
     delete saveDataCfg;
     delete imageSaveDialog;
     delete dataSaveDialog;

@@ -5,6 +5,7 @@
 
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
+#include "core/FFT.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
@@ -19,6 +20,7 @@
 #include <QVector>
 
 class Analyzer;
+class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
@@ -95,10 +97,6 @@ public:
     QFileDialog* imageSaveDialog = nullptr;
     QFileDialog* dataSaveDialog = nullptr;
     QFileDialog* spectraSaveDialog = nullptr;
-    // The block walk of every area operation: the display's selection, else its view window, for the
-    // first I1 frame's size with the half widths HWidth and VWidth and adjacent blocks. False, with
-    // it unchanged, when no I1 frame is loaded.
-    bool setupScanArea(ScanIter& it);
 
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
@@ -236,6 +234,24 @@ private:
     // Set by the destructor once the loaders have stopped: frames still queued to this window
     // are freed instead of taken in.
     bool shuttingDown = false;
+
+    // Q-info collection (analysis/BodyQInfo.cpp), Fourier correlation (analysis/BodyFourier.cpp) and
+    // the block walk that every area analysis shares (analysis/BodyScanArea.cpp).
+public:
+    Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
+    FFT fft; // sized to the I1 stack by the Fourier correlation
+    // The walk over the selected area, else the view window, in blocks of the half widths; false,
+    // leaving it as it was, while no I1 frame is loaded.
+    bool setupScanArea(ScanIter& it) const;
+
+public slots:
+    // Writes "qinfo.dat" in the working directory.
+    void startCollectQInfo();
+    void execFourierA();
+
+private:
+    void setupQInfoCollector();
+    void setupFourierButton();
 };
 
 #endif

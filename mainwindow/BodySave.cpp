@@ -81,16 +81,6 @@ QVector<RefRowMaps> Body::refRowMaps() const { return {}; }
 
 int Body::shownRefRow() const { return 0; }
 
-bool Body::setupScanArea(ScanIter& it)
-{
-    if (i1Frames.isEmpty())
-        return false;
-    const TiffData* first = i1Frames.first();
-    const QRectF area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
-    it.setup(static_cast<int>(first->width), static_cast<int>(first->height), HWidth->text().toInt(), VWidth->text().toInt(), area, -1, -1);
-    return true;
-}
-
 bool Body::saveImage(QString fname)
 {
     // Nothing shown gives a null image, which is not saved; the colour bar is written all the same.

@@ -433,6 +433,17 @@
     </message>
 </context>
 <context>
+    <name>Analyzer2</name>
+    <message>
+        <source>Analyzer2</source>
+        <translation>解析パネル2</translation>
+    </message>
+    <message>
+        <source>Collect Q Info</source>
+        <translation>Q情報を収集</translation>
+    </message>
+</context>
+<context>
     <name>Kurvex</name>
     <message>
         <source>XAFS</source>

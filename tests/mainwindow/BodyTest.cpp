@@ -125,11 +125,13 @@ private slots:
                                       << "BatchCtrl";
         QTest::newRow("image alignment") << "ShowImgProc"
                                          << "Image Processor";
+        QTest::newRow("Q-info panel") << "ShowAnalyzer2"
+                                      << "Analyzer2";
         // The save dialogs are file dialogs without a caption of their own.
         for (const char* name : { "SaveImage", "SaveData", "SaveEachSpectrum" })
             QTest::newRow(name) << name << "Save As";
         // Their windows are not part of the program yet, or they open none: the buttons open nothing.
-        for (const char* name : { "ShowAnalyzer2", "SaveFlatDark", "NormalizeEShift", "ExecFourierA" })
+        for (const char* name : { "SaveFlatDark", "NormalizeEShift", "ExecFourierA" })
             QTest::newRow(name) << name << QString();
     }
     void showButtons()
