@@ -326,6 +326,9 @@ void AnalyzerTest::fitsMatchAnIndependentLeastSquares_data()
     for (const bool mlcf : { false, true }) {
         const char* m = mlcf ? "MLCF" : "LCF";
         QTest::addRow("%s, shift set with the file", m) << mlcf << "once";
+        QTest::addRow("%s, same set-up run again", m) << mlcf << "twice";
+        QTest::addRow("%s, shift typed before the file", m) << mlcf << "typed first";
+        QTest::addRow("%s, background model toggled after the shift", m) << mlcf << "toggled";
     }
 }
 
