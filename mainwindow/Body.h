@@ -24,6 +24,8 @@ class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
+class ExecArgs;
+enum class ExecDone;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
@@ -182,6 +184,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Batch executor (batch/BodyExecCmd*.cpp): one member per command group; NotMine for the
+    // codes of the other groups.
+    ExecDone execStackCmd(int code, const ExecArgs& a);
+    ExecDone execDisplayCmd(int code, const ExecArgs& a);
+    ExecDone execAnalysisCmd(int code, const ExecArgs& a);
+    ExecDone execCalibCmd(int code, const ExecArgs& a);
+
     void setupBatch();
     void setupLoaders();
     void setupViewConnections();
