@@ -25,12 +25,17 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
     case CmdCode::AnalyzerSetLCFMode:
         p->setLCFMode(a.n(0));
         break;
-    // The two-dimensional mappings are not part of this build: nothing starts that could
-    // complete the line later, so it is reported and completes now.
+    // The LCF and element mappings complete the line themselves: at their end, when they could
+    // start nothing and when they are stopped. The residual-absorption mapping runs inside the call.
     case CmdCode::AnalyzerExecLCF:
-    case CmdCode::AnalyzerExecRa:
+        startLCF2DAnalysis();
+        return ExecDone::Later;
     case CmdCode::AnalyzerExecElems:
-        return ExecDone::NoTarget;
+        startElems2DAnalysis();
+        return ExecDone::Later;
+    case CmdCode::AnalyzerExecRa:
+        startRA2DAnalysis();
+        break;
     case CmdCode::AnalyzerSelectImage:
         p->selectImage(a.n(0));
         break;

@@ -715,14 +715,46 @@ private slots:
         QVERIFY(body.saveDataCfg->isVisible());
     }
 
+    // A mapping line stays in flight until its mapping has ended (LCF, elements) or completes after
+    // the whole walk (residual absorption); with no frame loaded each completes at once. In both
+    // cases the next line runs only afterwards and nothing is reported.
+    void mappingLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("withFrames");
+        for (bool withFrames : { false, true }) {
+            const char* tag = withFrames ? "frames" : "no frame";
+            QTest::newRow(qPrintable(QStringLiteral("LCF, %1").arg(tag))) << "analyzer_exec_LCF" << withFrames;
+            QTest::newRow(qPrintable(QStringLiteral("elements, %1").arg(tag))) << "analyzer_exec_elems" << withFrames;
+            QTest::newRow(qPrintable(QStringLiteral("residual, %1").arg(tag))) << "analyzer_exec_ra" << withFrames;
+        }
+    }
+    void mappingLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, withFrames);
+        Body body;
+        QString script = QStringLiteral("set_band_w 1\nset_band_h 1\n");
+        if (withFrames) {
+            const QStringList f = frames(4, QStringLiteral("m"));
+            QCOMPARE(f.size(), 4);
+            script += calcEnergies(QStringLiteral("i1"), 7000, 10)
+                + QStringLiteral("load_I1_files new %1 %2 %3 %4\nseek_image 0\n").arg(quoted(f[0]), quoted(f[1]), quoted(f[2]), quoted(f[3]));
+        }
+        QVERIFY(run(body, script + line + QStringLiteral("\nskip_i1 4")));
+        QVERIFY(!body.busy2D);
+        QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
+        const QString log = body.batchCtrl->BatchLogs->toPlainText();
+        QVERIFY2(!log.contains(QStringLiteral("Err:")), qPrintable(log));
+        if (withFrames && line == QLatin1String("analyzer_exec_ra"))
+            QVERIFY(body.analyzer->raDMutMap.area.W > 0);
+    }
+
     // Lines whose work could not be done are reported with their text, complete at once and the
-    // run goes on: mappings this build lacks, and files not written or not read.
+    // run goes on: files not written or not read.
     void reportedLines_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::newRow("LCF mapping") << "analyzer_exec_LCF";
-        QTest::newRow("element mapping") << "analyzer_exec_elems";
-        QTest::newRow("residual mapping") << "analyzer_exec_ra";
         QTest::newRow("image with nothing shown") << "save_image %1/shot.png";
         QTest::newRow("image with number, nothing shown") << "save_image_w_num %1/shot.png 3";
         QTest::newRow("map with no current map") << "save_data %1/map";
