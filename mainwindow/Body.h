@@ -199,8 +199,8 @@ private:
     void setupAnalyzer();
     void setupSaveDialogs();
     void setupSpectraDialog();
-    // The reference rows' result maps and the row whose Show button is checked, as the savers see
-    // them; none and 0 until the analysis panel is part of this window.
+    // The analysis panel's reference rows as the savers see them, and the first row whose Show
+    // button is checked (0 when none).
     QVector<RefRowMaps> refRowMaps() const;
     int shownRefRow() const;
     enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
