@@ -11,6 +11,7 @@
 #include "core/TiffWriter.h"
 #include "mainwindow/MapSave.h"
 #include "mainwindow/SaveDataCfg.h"
+#include "mainwindow/XafsFileSelect.h"
 #include "widgets/ColorBar.h"
 
 #include <QDebug>
@@ -79,10 +80,11 @@ void Body::setupSpectraDialog()
 QVector<RefRowMaps> Body::refRowMaps() const
 {
     QVector<RefRowMaps> rows;
-    if (!analyzer)
+    if (analyzer == nullptr)
         return rows;
-    for (const LCFReference* ref : analyzer->lcfRefs) {
+    for (const LCFReference* ref : qAsConst(analyzer->lcfRefs)) {
         RefRowMaps row;
+        // The same test a fit applies: a row takes part when it is ticked and names a file.
         row.inUse = ref->XFS->Use->isChecked() && ref->XFS->fileChosen;
         row.maps = QVector<Analyzed2DRes*>(ref->maps.cbegin(), ref->maps.cend());
         rows.append(row);
@@ -92,7 +94,7 @@ QVector<RefRowMaps> Body::refRowMaps() const
 
 int Body::shownRefRow() const
 {
-    if (analyzer)
+    if (analyzer != nullptr)
         for (int i = 0; i < analyzer->lcfRefs.count(); i++)
             if (analyzer->lcfRefs[i]->Show->isChecked())
                 return i;

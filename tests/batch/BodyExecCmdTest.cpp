@@ -94,6 +94,16 @@ class BodyExecCmdTest : public QObject {
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // A four-point reference spectrum; empty when it cannot be written.
+    QString referenceFile() const
+    {
+        const QString ref = path(QStringLiteral("ref.dat"));
+        QFile r(ref);
+        if (!r.open(QIODevice::WriteOnly) || r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n") < 0)
+            return QString();
+        return ref;
+    }
+
     // Ramp frames f0.tif ... of 8 x 6 samples, frame k based at 1000 + 100 k.
     QStringList frames(int n, const QString& prefix = QStringLiteral("f"))
     {
@@ -788,15 +798,56 @@ private slots:
         QVERIFY(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
     }
 
+    // Saving the analysis panel's maps: row 0 (shown at start, in use through its command) holds
+    // 0.5, 1, 1.5, 2.5 in the 3 x 3 blocks of a 6 x 6 grid, walk order; only its amount map has an
+    // image. Per-block samples over the map's own range 0.5 .. 2.5: 0, 0.25 -> 16383(.75),
+    // 0.5 -> 32767(.5), 65535.
+    void savesMaps()
+    {
+        const QString ref = referenceFile();
+        QVERIFY(!ref.isEmpty());
+        Body body;
+        Analyzed2DRes* amount = body.analyzer->lcfRefs[0]->maps[0];
+        ScanIter s;
+        s.setup(6, 6, 1, 1, QRectF(0, 0, 6, 6), -1, -1);
+        amount->resetArea(s);
+        const double values[] = { 0.5, 1, 1.5, 2.5 };
+        bool newRow = false;
+        for (double v : values) {
+            amount->setData(s.cx, s.cy, s.xw, s.yw, v);
+            s.next(&newRow);
+        }
+        amount->genImg();
+
+        QDir out(path(QStringLiteral("maps")));
+        QVERIFY(out.mkpath(QStringLiteral(".")));
+        const QString d = out.path();
+        QVERIFY(run(body,
+            QStringLiteral("analyzer_set_LCF_std 0 1 0 %1 \"\"\nsaveDataCfg_save_as_text\nsaveDataCfg_text_as_ssv\nsaveDataCfg_text_as_vals\n"
+                           "save_data %2\nsaveDataCfg_save_as_tiff\nsaveDataCfg_tiff_fix_scale 0\nsaveDataCfg_tiff_as_analyzed 1\n"
+                           "save_data %3\nsave_data_as_tiff %4\nsave_all_images %5")
+                .arg(quoted(ref), quoted(d + "/res"), quoted(d + "/r.png"), quoted(d + "/t"), quoted(d + "/m.png"))));
+        QVERIFY2(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")), qPrintable(body.batchCtrl->BatchLogs->toPlainText()));
+        QCOMPARE(out.entryList(QDir::Files, QDir::Name), QStringList({ "m-0-0.png", "r-0--cBar.png", "r-0.tif", "res-0.dat", "t-0.tif" }));
+        QFile text(out.filePath(QStringLiteral("res-0.dat")));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(text.readAll(), QByteArray("0.5 1\n1.5 2.5\n"));
+        for (const char* name : { "r-0.tif", "t-0.tif" }) {
+            TiffData f;
+            QVERIFY(f.load(out.filePath(QLatin1String(name))));
+            QCOMPARE(int(f.width), 2);
+            QCOMPARE(int(f.height), 2);
+            QCOMPARE(QVector<double>({ f.sampleAt(0, 0), f.sampleAt(1, 0), f.sampleAt(0, 1), f.sampleAt(1, 1) }), QVector<double>({ 0, 16383, 32767, 65535 }));
+        }
+        QCOMPARE(QImage(out.filePath(QStringLiteral("m-0-0.png"))).size(), QSize(6, 6));
+    }
+
     // A reference row takes its file, use, shift and background form; a row that does not
     // exist changes nothing.
     void lcfStandards()
     {
-        const QString ref = path(QStringLiteral("ref.dat"));
-        QFile r(ref);
-        QVERIFY(r.open(QIODevice::WriteOnly));
-        r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n");
-        r.close();
+        const QString ref = referenceFile();
+        QVERIFY(!ref.isEmpty());
         Body body;
         QVERIFY(body.analyzer->lcfRefs.count() >= 1);
         QWidget* row = body.analyzer->lcfRefs[0];
