@@ -190,6 +190,7 @@ private:
     void setupAnalyzer();
     void setupSaveDialogs();
     void setupSpectraDialog();
+    void setupMapButtons();
     // The reference rows' result maps and the row whose Show button is checked, as the savers see
     // them; none and 0 until the analysis panel is part of this window.
     QVector<RefRowMaps> refRowMaps() const;

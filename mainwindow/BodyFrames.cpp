@@ -238,6 +238,13 @@ void Body::showResAnalysis(bool)
 
 void Body::selectedNewRef() { showResAnalysis(true); }
 
+// "NES" on the same page belongs to the calibration and is connected there.
+void Body::setupMapButtons()
+{
+    connect(DeGlitch, &QPushButton::clicked, this, &Body::deglitch);
+    connect(ShowProcImg, &QCheckBox::toggled, this, &Body::showProcImg);
+}
+
 void Body::showProcImg(bool f)
 {
     Analyzed2DRes* m = currentResultMap();

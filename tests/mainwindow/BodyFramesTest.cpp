@@ -1,6 +1,7 @@
 // Frame stacks through the real loader threads: request bookkeeping and the batch protocol,
 // Show Latest, skip and cuts, unreadable files, clearing and navigation.
 #include "analysis/Analyzer.h"
+#include "analysis/LCFReference.h"
 #include "common/FrameFiles.h"
 #include "common/LoadEnd.h"
 #include "common/MessageCapture.h"
@@ -327,6 +328,35 @@ private slots:
         body.ShowData->setChecked(true);
         body.showResAnalysis(false);
         QVERIFY(!body.dispA->showOverlayer);
+    }
+
+    // The "DeGlitch" page's button and check box reach the current result map. A 3 x 3 map of 1
+    // with 100 in the middle, one pixel a block: roughness 198 in the middle, 0 elsewhere (an edge
+    // block has one neighbour pair at most, and it is flat), so the threshold is 198 / 9 x 1.5 = 33
+    // and the band (100 - 1) x 0.5; the middle lies above both and takes its four neighbours' mean, 1.
+    void mapButtons()
+    {
+        Body body;
+        Analyzed2DRes* m = body.analyzer->lcfRefs[0]->maps[0]; // the map the panel designates at first
+        ScanIter s;
+        s.setup(3, 3, 0, 0, QRectF(0, 0, 3, 3), -1, -1);
+        m->resetArea(s);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                m->setData(x, y, 0, 0, x == 1 && y == 1 ? 100 : 1);
+        body.DeGlitchFactor->setText(QStringLiteral("1.5"));
+        body.DeGlitchRatio->setText(QStringLiteral("0.5"));
+        body.DeGlitch->click();
+        QCOMPARE(m->deglitchFactor, 1.5);
+        QCOMPARE(m->deglitchRatio, 0.5);
+        QVERIFY(m->showProc);
+        QCOMPARE(m->procValueAt(1, 1), 1.0);
+        QCOMPARE(m->procValueAt(0, 1), 1.0);
+        QCOMPARE(m->valueAt(1, 1), 100.0);
+
+        body.ShowProcImg->setChecked(true);
+        body.ShowProcImg->setChecked(false);
+        QVERIFY(!m->showProc);
     }
 };
 
