@@ -9,8 +9,8 @@
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
-#include "mainwindow/MapSave.h"
 #include "mainwindow/ImgProc.h"
+#include "mainwindow/MapSave.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>

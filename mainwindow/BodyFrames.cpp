@@ -50,10 +50,7 @@ TiffData* Body::currentActiveFrame() const
     return (i >= 0 && i < frames.count()) ? frames[i] : nullptr;
 }
 
-Analyzed2DRes* Body::currentResultMap() const
-{
-    return analyzer ? analyzer->currentResultMap() : nullptr;
-}
+Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->currentResultMap() : nullptr; }
 
 void Body::readI1Files(QStringList files, bool newFile)
 {
