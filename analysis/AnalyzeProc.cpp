@@ -11,14 +11,17 @@ namespace {
 
 double shiftOf(const Spectrum& s) { return s.shifted ? s.shift : 0.0; }
 
-// A reference's double-normalised value at sample energy x (eV): its curve is read at x
-// plus the reference's energy shift.
-double doubleNormalizedAt(const XafsSpectrum& ref, double x)
+// Where a reference's derived curves are read for sample energy x (eV): at x plus its energy
+// shift, in the frame the curves were computed in.
+double curveEnergy(const LCFRefInput& ref, double x) { return x + shiftOf(ref.spectrum) - ref.curveShift; }
+
+// A reference's double-normalised value at sample energy x (eV).
+double doubleNormalizedAt(const LCFRefInput& ref, double x)
 {
-    const double e = x + shiftOf(ref);
+    const double e = curveEnergy(ref, x);
     if (std::isnan(e))
         qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
-    return ref.doubleNormalizedPreBase.valueAt(e);
+    return ref.spectrum.doubleNormalizedPreBase.valueAt(e);
 }
 
 // The references in use and the sample points inside their common energy window.
@@ -65,7 +68,7 @@ QVector<double> lookups(const LCFRequest& req, const FitPoints& f)
     QVector<double> v(f.x.size() * n);
     for (int p = 0; p < f.x.size(); ++p) {
         for (int k = 0; k < n; ++k)
-            v[p * n + k] = doubleNormalizedAt(req.refs.at(f.rows.at(k)).spectrum, f.x.at(p));
+            v[p * n + k] = doubleNormalizedAt(req.refs.at(f.rows.at(k)), f.x.at(p));
     }
     return v;
 }
@@ -176,8 +179,8 @@ void mlcfCoefficients(const LCFRequest& req, const FitPoints& f, const QVector<d
         v[0] = 1;
         v[1] = x;
         for (int k = 0; k < n; ++k) {
-            const XafsSpectrum& ref = req.refs.at(f.rows.at(k)).spectrum;
-            v[2 + k] = ref.postBasedLocal.valueAt(x + shiftOf(ref));
+            const LCFRefInput& ref = req.refs.at(f.rows.at(k));
+            v[2 + k] = ref.spectrum.postBasedLocal.valueAt(curveEnergy(ref, x));
         }
         eq.add(v.constData(), req.spectrum.y(f.index.at(p)));
     }

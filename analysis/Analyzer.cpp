@@ -141,6 +141,7 @@ void Analyzer::requestLCF(XafsSpectrum s)
         LCFRefInput in;
         in.inUse = row->XFS->Use->isChecked() && row->XFS->fileChosen;
         in.spectrum = *row;
+        in.curveShift = row->analysedShift;
         req.refs.append(in);
     }
     req.isMLCF = MLCF->isChecked();

@@ -45,6 +45,7 @@ void LCFReference::newFile(QString fname)
     static_cast<XafsSpectrum&>(*this) = read;
     loadedFile = fname;
     analyzeIfData(IsVictreen->isChecked());
+    analysedShift = shift;
     DMut->setText(QString::number(jump, 'g', 6));
     MidE->setText(QString::number(e0, 'g', 6));
     emit newFileSelected();
@@ -60,7 +61,11 @@ void LCFReference::editedDeltaE()
     emit newDeltaE();
 }
 
-void LCFReference::toggledIsVictreen(bool) { analyzeIfData(IsVictreen->isChecked()); }
+void LCFReference::toggledIsVictreen(bool)
+{
+    analyzeIfData(IsVictreen->isChecked());
+    analysedShift = shift;
+}
 
 void LCFReference::setStd(bool f, double dE, QString fname, QString isVic)
 {

@@ -20,6 +20,8 @@ public:
     ~LCFReference() override;
 
     double ratio = 0; // the fraction last shown in R
+    // eV: the energy shift in force at the last analysis, the frame of the derived curves.
+    double analysedShift = 0;
     // Owned, exactly two: [0] "LCF Ref 1" the amount map, [1] "LCF Ref 2" the fraction map.
     // Only the two-dimensional LCF mapping writes them.
     QList<Analyzed2DRes*> maps;

@@ -16,6 +16,10 @@ struct LCFRefInput {
     // The row's spectrum: points, extremes, its energy shift (the row's DeltaE, eV) and
     // the derived curves of the row's last analysis.
     XafsSpectrum spectrum;
+    // eV: the shift in force when those curves were computed; they lie at the stored energies
+    // minus it. The fit reads them so that stored energy E always meets sample energy E - DeltaE,
+    // whether DeltaE was set before or after the row analysed its file.
+    double curveShift = 0;
 };
 
 struct LCFRequest {

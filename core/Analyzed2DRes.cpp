@@ -123,28 +123,16 @@ void Analyzed2DRes::genImg()
     const double hi = fixedScale ? fixedMax : (showProc ? procMax : dataMax);
     if (imageBuffer != nullptr && shown != nullptr && bar != nullptr) {
         const int bpl = bytesPerLine(imageFormat, area.W);
-        const int bpp = bytesPerPixel(imageFormat);
         const double range = hi - lo;
         const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
         for (int y = 0; y < area.H; ++y) {
             const double* src = shown + static_cast<long long>(y) * area.W;
             uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
-            // A map holds one value per block, so equal rows and runs of equal values are common:
-            // they take the colour bytes just made for the same values.
-            if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0) {
+            // A map holds one value per block, so equal rows are common: they take the row just made.
+            if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0)
                 std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
-                continue;
-            }
-            const uchar* last = nullptr;
-            for (int x = 0; x < area.W; ++x) {
-                if (last != nullptr && src[x] == src[x - 1]) {
-                    for (int i = 0; i < bpp; ++i)
-                        *p++ = last[i];
-                } else {
-                    last = p;
-                    p = bar->colorBytes((src[x] - lo) / range, p);
-                }
-            }
+            else
+                bar->colorRow(src, area.W, lo, range, p);
         }
     }
     image = newQImage(imageFormat, imageBuffer, area.W, area.H);

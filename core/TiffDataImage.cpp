@@ -2,6 +2,7 @@
 
 #include "core/TiffData.h"
 
+#include "core/ColorTables.h"
 #include "core/Globals.h"
 #include "core/ImageBuffer.h"
 #include "core/SafeConvert.h"
@@ -9,10 +10,202 @@
 
 #include <QImage>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// Grey levels of 16-bit samples in integer arithmetic: with u = s ^ flip and d = u - base limited to
+// 0..span, the level is ((d * mul + add) >> shift) - lift, limited to 0..255; lift lets the line start
+// below level 0 while add stays unsigned. A 48-bit mul is worked in two 32-bit
+// halves (a 32-bit mul is too coarse: over 40000 samples it drifts by more than the room a level
+// start leaves). fitGrey16 sets the numbers so that every sample 0..65535 gets exactly the byte
+// colorBytes gives it.
+struct Grey16 {
+    quint32 flip = 0;
+    quint32 base = 0;
+    quint32 span = 0;
+    quint32 mulHi = 0; // mul >> 16
+    quint32 mulLo = 0; // mul & 0xFFFF
+    quint32 addHi = 0; // add >> 16
+    quint32 addLo = 0; // add & 0xFFFF
+    quint32 shiftHi = 0; // shift - 16
+    quint32 lift = 0;
+};
+
+inline uchar grey16(quint32 s, const Grey16& g)
+{
+    const quint32 u = s ^ g.flip;
+    quint32 d = u > g.base ? u - g.base : 0;
+    d = d < g.span ? d : g.span;
+    // floor((d mul + add) / 2^shift), exactly, without a carry out of 32 bits (fitGrey16 checks the top)
+    const quint32 low = (d * g.mulLo + g.addLo) >> 16;
+    quint32 level = (d * g.mulHi + g.addHi + low) >> g.shiftHi;
+    level = level > g.lift ? level - g.lift : 0;
+    return static_cast<uchar>(level < 255 ? level : 255);
+}
+
+inline void grey16Row(const quint16* __restrict src, long long n, const Grey16& g, uchar* __restrict out)
+{
+    const Grey16 local = g; // a copy the byte stores cannot alias
+    for (long long k = 0; k < n; ++k)
+        out[k] = grey16(src[k], local);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// grey16Row 32 samples at a time in 8 lanes of 32 bits where the processor has them; the same
+// integer steps, so the same bytes (the clamps of d are done on the 16-bit samples).
+struct Grey16Wide {
+    __m256i flip, base, span, mulHi, mulLo, addHi, lift;
+    __m128i shiftHi;
+};
+
+#define ORVANE_WIDE __attribute__((target("avx2"), always_inline)) inline
+
+// Levels of 16 samples whose lanes hold samples 0-7 and 16-23 (or 8-15 and 24-31) of a run of 32, so
+// that the two packs at the end give the bytes in order. add's low 16 bits are 0 (fitGrey16), so the
+// low half of the product needs only its high 16 bits; levels stay below 32768, so the packs saturate
+// exactly where the scalar clamp does.
+ORVANE_WIDE __m256i wideLevels(__m256i s, const Grey16Wide& g)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_min_epu16(_mm256_subs_epu16(_mm256_xor_si256(s, g.flip), g.base), g.span);
+    const __m256i low = _mm256_mulhi_epu16(d, g.mulLo);
+    const __m256i l = _mm256_srl_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_unpacklo_epi16(d, zero), g.mulHi), g.addHi), _mm256_unpacklo_epi16(low, zero)), g.shiftHi);
+    const __m256i h = _mm256_srl_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_unpackhi_epi16(d, zero), g.mulHi), g.addHi), _mm256_unpackhi_epi16(low, zero)), g.shiftHi);
+    return _mm256_subs_epu16(_mm256_packus_epi32(l, h), g.lift);
+}
+
+__attribute__((target("avx2"))) void grey16RowWide(const quint16* __restrict src, long long n, const Grey16& g, uchar* __restrict out)
+{
+    Grey16Wide w;
+    w.flip = _mm256_set1_epi16(static_cast<short>(g.flip));
+    w.base = _mm256_set1_epi16(static_cast<short>(g.base));
+    w.span = _mm256_set1_epi16(static_cast<short>(g.span));
+    w.mulHi = _mm256_set1_epi32(static_cast<int>(g.mulHi));
+    w.mulLo = _mm256_set1_epi16(static_cast<short>(g.mulLo));
+    w.addHi = _mm256_set1_epi32(static_cast<int>(g.addHi));
+    w.shiftHi = _mm_cvtsi32_si128(static_cast<int>(g.shiftHi));
+    w.lift = _mm256_set1_epi16(static_cast<short>(g.lift));
+    long long k = 0;
+    if (g.addLo == 0) {
+        for (; k + 32 <= n; k += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k + 16));
+            const __m256i a = wideLevels(_mm256_permute2x128_si256(x, y, 0x20), w);
+            const __m256i b = wideLevels(_mm256_permute2x128_si256(x, y, 0x31), w);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(a, b));
+        }
+    }
+    grey16Row(src + k, n - k, g, out + k);
+}
+
+#undef ORVANE_WIDE
+
+using Grey16RowFn = void (*)(const quint16*, long long, const Grey16&, uchar*);
+Grey16RowFn grey16RowFn() { return __builtin_cpu_supports("avx2") ? grey16RowWide : grey16Row; }
+#else
+using Grey16RowFn = void (*)(const quint16*, long long, const Grey16&, uchar*);
+Grey16RowFn grey16RowFn() { return grey16Row; }
+#endif
+
+// Finds the integer form of the grey bar for samples of a frame with the given min and range.
+// With every step of the bar's mapping finite and no 0/0, its byte is monotone in the sample (each
+// rounded operation is), so it is fixed by the first sample of each level, found by bisection with
+// colorBytes itself. A form that meets all 255 of them gives the same byte for every sample; false
+// when the mapping is not monotone or no form is found (the caller then takes the exact table).
+bool fitGrey16(const ColorBar& bar, double min, double range, Grey16& g)
+{
+    const double width = bar.hi - bar.lo;
+    if (bar.colourMode != colourModeGrey || !std::isfinite(min) || !std::isfinite(range) || range == 0 || !std::isfinite(bar.lo) || !std::isfinite(width)
+        || width == 0)
+        return false;
+    g.flip = (range > 0) == (width > 0) ? 0 : 0xFFFF; // falling mappings run rising in u = s ^ 0xFFFF
+    auto level = [&](quint32 u) {
+        uchar c;
+        bar.colorBytes((static_cast<double>(u ^ g.flip) - min) / range, &c);
+        return int(c); // the grey table holds its own index
+    };
+    constexpr quint32 none = 65536;
+    quint32 first[256]; // first[k]: the first u whose level is k or more; none when there is none
+    quint32 from = 0;
+    for (int k = 1; k < 256; ++k) {
+        quint32 a = from, b = none;
+        while (a < b) {
+            const quint32 m = (a + b) / 2;
+            if (level(m) >= k)
+                b = m;
+            else
+                a = m + 1;
+        }
+        first[k] = from = a;
+    }
+    g.base = first[1] > 0 ? std::min<quint32>(first[1] - 1, 65535) : 0;
+    const quint32 top = std::min<quint32>(first[255], 65535);
+    g.span = top > g.base ? top - g.base : 0;
+    auto dOf = [&](quint32 u) { return std::min(u > g.base ? u - g.base : 0, g.span); };
+
+    // levels per sample; mul = slope << shift with the top of the range (about 256 << shift) kept
+    // within 32 bits after the first 16 are shifted out
+    const double slope = std::fabs(256.0 / (range * width));
+    if (!std::isfinite(slope))
+        return false;
+    int shift = 39;
+    while (shift > 16 && std::ldexp(slope, shift) > 70368744177664.0) // 2^46
+        --shift;
+    const double mul0 = std::round(std::ldexp(slope, shift));
+    if (mul0 > 70368744177664.0)
+        return false;
+    const long long one = 1LL << shift;
+    // Below the first level start the line may lie up to slope levels under 0.
+    const long long lift = static_cast<long long>(std::ceil(slope)) + 1;
+    if (lift > 16384)
+        return false;
+    for (int j = 0; j <= 4; ++j) {
+        const long long mul = static_cast<long long>(mul0) + ((j & 1) ? (j + 1) / 2 : -(j / 2));
+        if (mul < 0)
+            continue;
+        // Level k starts at first[k]: d(first[k]) * mul + add >= (k + lift) << shift > d(first[k] - 1) * mul + add.
+        long long addMin = 0, addEnd = LLONG_MAX; // add in [addMin, addEnd)
+        for (int k = 1; k < 256; ++k) {
+            if (first[k] < none)
+                addMin = std::max(addMin, (k + lift) * one - static_cast<long long>(dOf(first[k])) * mul);
+            if (first[k] > 0)
+                addEnd = std::min(addEnd, (k + lift) * one - static_cast<long long>(dOf(first[k] - 1)) * mul);
+        }
+        // The room for add is far wider than 2^16, so its low half can be 0 (the wide rows need it).
+        const long long add = (addMin + 0xFFFF) & ~0xFFFFLL;
+        if (add >= addEnd || static_cast<long long>(g.span) * (mul >> 16) + (add >> 16) + 65536 > 4294967295LL
+            || ((static_cast<long long>(g.span) * mul + add) >> shift) > 32767)
+            continue;
+        g.mulHi = static_cast<quint32>(mul >> 16);
+        g.mulLo = static_cast<quint32>(mul & 0xFFFF);
+        g.addHi = static_cast<quint32>(add >> 16);
+        g.addLo = 0;
+        g.shiftHi = static_cast<quint32>(shift - 16);
+        g.lift = static_cast<quint32>(lift);
+        // Check the form at both sides of every level start with the very function the rows use.
+        bool same = true;
+        for (int k = 1; k < 256 && same; ++k) {
+            if (first[k] < none)
+                same = grey16(first[k] ^ g.flip, g) >= k;
+            if (same && first[k] > 0)
+                same = grey16((first[k] - 1) ^ g.flip, g) < k;
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
 
 template <int Bpp> inline uchar* put(const uchar* src, uchar* p)
 {
@@ -21,9 +214,10 @@ template <int Bpp> inline uchar* put(const uchar* src, uchar* p)
     return p + Bpp;
 }
 
-// Colours display rows of a frame whose stored samples are of type T, Bpp bytes a pixel. Integer
-// samples whose value span is small against the pixel count are coloured once per distinct value
-// through a table holding exactly the bytes colorBytes gives for that value: the same picture.
+// Colours display rows of a frame whose stored samples are of type T, Bpp bytes a pixel. 16-bit grey
+// frames take the integer form of the bar where one is found. Other integer samples whose value span
+// is small against the pixel count are coloured once per distinct value through a table holding
+// exactly the bytes colorBytes gives for that value. Either way the picture is the same.
 template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar, int bpl, bool integral)
 {
     const int w = static_cast<int>(f.width);
@@ -33,10 +227,14 @@ template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar,
     uchar zero[Bpp];
     colourOf(0.0, zero);
 
+    Grey16 grey;
+    // The fit costs about as many colorBytes calls as a 64 x 64 frame has pixels.
+    const bool fitted = Bpp == 1 && std::is_same_v<T, quint16> && static_cast<long long>(w) * rowCount >= 8192 && fitGrey16(bar, f.min, range, grey);
+    const Grey16RowFn greyRow = grey16RowFn();
     std::vector<uchar> table;
     long long lo = 0;
     unsigned long long span = 0; // table entries; 0: no table
-    if (integral) {
+    if (integral && !fitted) {
         lo = truncClamp(f.min, 0, INT_MAX);
         const long long n = static_cast<long long>(truncClamp(f.max, 0, INT_MAX)) - lo + 1;
         if (n > 0 && n <= 65536 && n * 4 <= static_cast<long long>(w) * rowCount) {
@@ -65,7 +263,11 @@ template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar,
         // Locals, not members: the byte stores through p could alias any member.
         const long long n = c1 - c0;
         const T* src = n > 0 ? row + (c0 - f.shiftX) : row;
-        if (span > 0) {
+        if (fitted) {
+            if constexpr (std::is_same_v<T, quint16>)
+                greyRow(src, n, grey, p);
+            p += n;
+        } else if (span > 0) {
             const uchar* t = table.data();
             const unsigned long long entries = span;
             const long long first = lo;

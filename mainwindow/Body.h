@@ -24,6 +24,8 @@ class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
+class ExecArgs;
+enum class ExecDone;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
@@ -182,6 +184,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Batch executor (batch/BodyExecCmd*.cpp): one member per command group; NotMine for the
+    // codes of the other groups.
+    ExecDone execStackCmd(int code, const ExecArgs& a);
+    ExecDone execDisplayCmd(int code, const ExecArgs& a);
+    ExecDone execAnalysisCmd(int code, const ExecArgs& a);
+    ExecDone execCalibCmd(int code, const ExecArgs& a);
+
     void setupBatch();
     void setupLoaders();
     void setupViewConnections();
@@ -191,8 +200,8 @@ private:
     void setupSaveDialogs();
     void setupSpectraDialog();
     void setupMapButtons();
-    // The reference rows' result maps and the row whose Show button is checked, as the savers see
-    // them; none and 0 until the analysis panel is part of this window.
+    // The analysis panel's reference rows as the savers see them, and the first row whose Show
+    // button is checked (0 when none).
     QVector<RefRowMaps> refRowMaps() const;
     int shownRefRow() const;
     enum class BlockSpectrum { Normalized, RawXafs, RawI1 };

@@ -48,8 +48,8 @@ void Body::execCalibration()
         return;
     logMsg(QStringLiteral("Start Calibration"));
 
-    const QRectF area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
-    calibScan.setup(imgWidth, imgHeight, halfWidthX(), halfWidthY(), area, -1, -1);
+    // The same walk as every other area analysis: the selection, else the view window.
+    setupScanArea(calibScan);
     eShiftMap.resetArea(calibScan);
     const double eStd = stdSpectrum.halfLevelEnergy(0.5, 0);
 

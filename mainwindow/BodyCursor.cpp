@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -46,12 +47,17 @@ bool screenLine(const ChCoord& c, double x1, double y1, double x2, double y2, QL
     return true;
 }
 
+// Far beyond any image, so that a block's width 2 w + 1 and its corners stay within int.
+constexpr long long maxHalfWidth = 1 << 24;
+
+int halfWidthOf(const QLineEdit* field) { return static_cast<int>(std::min(std::llabs(field->text().toLongLong()), maxHalfWidth)); }
+
 } // namespace
 
 // Half widths are used as their magnitude everywhere.
-int Body::halfWidthX() const { return std::abs(HWidth->text().toInt()); }
+int Body::halfWidthX() const { return halfWidthOf(HWidth); }
 
-int Body::halfWidthY() const { return std::abs(VWidth->text().toInt()); }
+int Body::halfWidthY() const { return halfWidthOf(VWidth); }
 
 Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
 {

@@ -2,6 +2,8 @@
 // map as 16-bit TIFF or text, the constant flat and dark images, and the per-block spectra files.
 #include "mainwindow/Body.h"
 
+#include "analysis/Analyzer.h"
+#include "analysis/LCFReference.h"
 #include "core/FileNames.h"
 #include "core/Globals.h"
 #include "core/ScanIter.h"
@@ -19,9 +21,6 @@
 #include <QTextStream>
 
 namespace {
-
-// Maps per reference row: the amount map and the fraction map.
-constexpr int mapsPerRef = 2;
 
 QFileDialog* newSaveDialog(const QStringList& filters)
 {
@@ -77,9 +76,28 @@ void Body::setupSpectraDialog()
     connect(spectraSaveDialog, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
 }
 
-QVector<RefRowMaps> Body::refRowMaps() const { return {}; }
+QVector<RefRowMaps> Body::refRowMaps() const
+{
+    QVector<RefRowMaps> rows;
+    if (!analyzer)
+        return rows;
+    for (const LCFReference* ref : analyzer->lcfRefs) {
+        RefRowMaps row;
+        row.inUse = ref->XFS->Use->isChecked() && ref->XFS->fileChosen;
+        row.maps = QVector<Analyzed2DRes*>(ref->maps.cbegin(), ref->maps.cend());
+        rows.append(row);
+    }
+    return rows;
+}
 
-int Body::shownRefRow() const { return 0; }
+int Body::shownRefRow() const
+{
+    if (analyzer)
+        for (int i = 0; i < analyzer->lcfRefs.count(); i++)
+            if (analyzer->lcfRefs[i]->Show->isChecked())
+                return i;
+    return 0;
+}
 
 bool Body::saveImage(QString fname)
 {
@@ -95,7 +113,7 @@ bool Body::saveImage(QString fname)
 
 bool Body::saveImageWNum(QString fname, QString num) { return saveImage(fileNameWithTag(fname, num)); }
 
-bool Body::saveAllImages(QString fname) { return saveRefMapImages(fname, refRowMaps(), mapsPerRef); }
+bool Body::saveAllImages(QString fname) { return saveRefMapImages(fname, refRowMaps(), analyzer ? analyzer->mapsPerRef : 0); }
 
 void Body::showSaveDataDialog()
 {

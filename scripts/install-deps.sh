@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libfftw3-dev libtiff-dev libbenchmark-dev)
+# qt5-image-formats-plugins: images and screenshots saved under a .tif name.
+pkgs=(cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libfftw3-dev libtiff-dev libbenchmark-dev qt5-image-formats-plugins)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

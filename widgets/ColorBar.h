@@ -31,6 +31,9 @@ public:
     // in heat mode, one grey byte in grey mode. Returns the position behind it. A fraction
     // that is not a number (a flat frame gives 0/0) takes the bottom colour.
     uchar* colorBytes(double x, uchar* out) const;
+    // colorBytes of the fraction (values[i] - base) / range for n values, written one after the
+    // other from out; the same bytes, in one pass without a division per value. Returns the end.
+    uchar* colorRow(const double* values, int n, double base, double range, uchar* out) const;
     QColor colorOf(double x) const;
 
 signals:

@@ -64,6 +64,8 @@ private slots:
     void editedDeltaERefitsExceptDuringAMapping();
     void setters();
     void setLCFStdConfiguresOneRow();
+    void fitsMatchAnIndependentLeastSquares_data();
+    void fitsMatchAnIndependentLeastSquares();
 
 private:
     QTemporaryDir dir;
@@ -282,6 +284,97 @@ void AnalyzerTest::setLCFStdConfiguresOneRow()
     QVERIFY(row->IsVictreen->isChecked());
     QCOMPARE(row->shift, 1.5);
     QCOMPARE(row->DeltaE->text(), QString("1.5"));
+}
+
+namespace {
+
+// The expected fractions (and MLCF amounts) of one method from the fixture script's output.
+QVector<double> expectedOf(const QString& method)
+{
+    QFile f(QFINDTESTDATA("data/lcf_expected.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList items = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (items.value(0) != method)
+            continue;
+        QVector<double> v;
+        for (int i = 1; i < items.size(); ++i)
+            v << items[i].toDouble();
+        return v;
+    }
+    return {};
+}
+
+} // namespace
+
+void AnalyzerTest::fitsMatchAnIndependentLeastSquares_data()
+{
+    // How row 1 comes to hold reference B with its 4 eV shift. However it got there, the same
+    // shift must line B up with the sample in the same way: the fit may not depend on whether the
+    // row analysed its file before or after the shift was set.
+    QTest::addColumn<bool>("isMLCF");
+    QTest::addColumn<QString>("setup");
+    for (const bool mlcf : { false, true }) {
+        const char* m = mlcf ? "MLCF" : "LCF";
+        QTest::addRow("%s, shift set with the file", m) << mlcf << "once";
+        QTest::addRow("%s, same set-up run again", m) << mlcf << "twice";
+        QTest::addRow("%s, shift typed before the file", m) << mlcf << "typed first";
+        QTest::addRow("%s, background model toggled after the shift", m) << mlcf << "toggled";
+    }
+}
+
+void AnalyzerTest::fitsMatchAnIndependentLeastSquares()
+{
+    // Sloped backgrounds, a reference shift of 4 eV and a sample energy correction of 3 eV; the
+    // sample holds a third component that no reference has. Expected values: the exact
+    // least-squares solutions worked out by data/make_lcf_fixture.py (see data/README.md).
+    QFETCH(bool, isMLCF);
+    QFETCH(QString, setup);
+    const QString fileA = QFINDTESTDATA("data/lcf_refA.dat");
+    const QString fileB = QFINDTESTDATA("data/lcf_refB.dat");
+    const QVector<double> expected = expectedOf(isMLCF ? "MLCF" : "LCF");
+    QCOMPARE(expected.size(), isMLCF ? 4 : 2);
+
+    Analyzer a;
+    QSignalSpy done(&a, &Analyzer::finished);
+    a.setLCFStd(0, true, 0, fileA, "0");
+    if (setup == "typed first") {
+        a.lcfRefs[1]->DeltaE->setText("4");
+        QVERIFY(QMetaObject::invokeMethod(a.lcfRefs[1]->DeltaE, "editingFinished"));
+        QVERIFY(done.wait(5000)); // the refit of the (empty) current spectrum
+        done.clear();
+    }
+    a.setLCFStd(1, true, 4, fileB, "0");
+    if (setup == "twice")
+        a.setLCFStd(1, true, 4, fileB, "0");
+    if (setup == "toggled") {
+        a.lcfRefs[1]->IsVictreen->setChecked(true);
+        a.lcfRefs[1]->IsVictreen->setChecked(false);
+    }
+    a.setLCFMode(isMLCF ? 1 : 0);
+
+    Spectrum raw;
+    QVERIFY(raw.readTwoColumn(QFINDTESTDATA("data/lcf_sample.dat")));
+    const XafsSpectrum sample(raw, false, 3.0);
+    a.analyzeAndShowSpectrum(sample);
+    QVERIFY(done.wait(5000));
+
+    const LCFResult& r = a.lastLcfResult;
+    QVERIFY(r.fitted);
+    QCOMPARE(r.rows, (QVector<int> { 0, 1 }));
+    QCOMPARE_NEAR(r.lcfFractions[0], expected[0], 1e-7, 1e-9);
+    QCOMPARE_NEAR(r.lcfFractions[1], expected[1], 1e-7, 1e-9);
+    if (isMLCF) {
+        QCOMPARE_NEAR(r.lcfAmounts[0], expected[2], 1e-7, 1e-9);
+        QCOMPARE_NEAR(r.lcfAmounts[1], expected[3], 1e-7, 1e-9);
+    } else {
+        QVERIFY(sample.jump > 0);
+        QCOMPARE_NEAR(r.lcfAmounts[0], expected[0] * sample.jump, 1e-7, 1e-9);
+        QCOMPARE_NEAR(r.lcfAmounts[1], expected[1] * sample.jump, 1e-7, 1e-9);
+    }
+    QCOMPARE(a.lcfRefs[0]->R->text(), QString::asprintf("%5.2f", expected[0] * 100));
 }
 
 QTEST_MAIN(AnalyzerTest)

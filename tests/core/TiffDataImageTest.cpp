@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -54,6 +55,8 @@ private slots:
     void greyLevelsAndShift();
     void sameAsPixelByPixel_data();
     void sameAsPixelByPixel();
+    void everySampleValue_data();
+    void everySampleValue();
     void constantFramesDrawBottom_data();
     void constantFramesDrawBottom();
     void noImageWithoutSizeOrBar();
@@ -149,6 +152,49 @@ void TiffDataImageTest::sameAsPixelByPixel()
     QVERIFY(f->image != nullptr);
     QCOMPARE(f->imageFormat, mode);
     QCOMPARE(*f->image, expected);
+}
+
+void TiffDataImageTest::everySampleValue_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("shiftX");
+    QTest::newRow("range with level starts on whole samples") << 1000.0 << 40000.0 << 0;
+    QTest::newRow("full 16-bit range, shifted") << 0.0 << 65535.0 << -7;
+    QTest::newRow("narrow range") << 30000.0 << 30100.0 << 3;
+    QTest::newRow("falling range") << 50000.0 << 2000.0 << 0;
+    QTest::newRow("constant frame") << 123.0 << 123.0 << 0;
+}
+
+// A frame holding every 16-bit value once (rows of 262 pixels, not a multiple of any vector width),
+// coloured under many bar limits: rising, falling, dragged past the ends, equal. Grey 16-bit frames
+// of this size take the integer form of the bar, which must give colorBytes' byte for every value.
+void TiffDataImageTest::everySampleValue()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, shiftX);
+    const int w = 262;
+    auto f = frameOf<quint16>(TiffData::ImU16, w, 251, [&](int x, int y) { return (y * w + x) & 0xFFFF; });
+    f->min = min;
+    f->max = max;
+    f->shiftX = shiftX;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> limit(-0.3, 1.3);
+    QVector<QPair<double, double>> limits { { 0, 1 }, { 1, 0 }, { 0.25, 0.25 }, { 0.5, 0.75 } };
+    for (int i = 0; i < 12; ++i)
+        limits.append({ limit(rng), limit(rng) });
+    for (const auto& l : limits) {
+        bar->lo = l.first;
+        bar->hi = l.second;
+        f->makeImage();
+        const QImage expected = expectedPicture(*f, *bar);
+        QVERIFY(f->image != nullptr);
+        if (*f->image != expected)
+            QFAIL(qPrintable(QString("limits %1 %2").arg(l.first, 0, 'g', 17).arg(l.second, 0, 'g', 17)));
+    }
+    bar->lo = 0;
+    bar->hi = 1;
 }
 
 void TiffDataImageTest::constantFramesDrawBottom_data()

@@ -2,10 +2,13 @@
 // spectra files, the flat and dark images, the screenshot with its colour bar, the result-map saves
 // without a current map, and the buttons and dialogs that reach them. Expected contents are worked
 // out by hand in the comments.
+#include "analysis/Analyzer.h"
+#include "analysis/LCFReference.h"
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
 #include "core/Globals.h"
+#include "core/ScanIter.h"
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
@@ -284,6 +287,50 @@ private slots:
         body.saveDataCfg->setSaveAsText();
         QVERIFY(!body.saveData(out.filePath("res.dat")));
         QCOMPARE(out.entryList(QDir::Files), QStringList { "res-0--cBar.png" });
+    }
+
+    // The savers see the analysis panel's own reference rows. Rows 0 and 1 take part (Use is checked
+    // for the first two rows at start, and a file counts as chosen); row 2 has a file but Use off,
+    // row 3 Use on but no file. Row 1's second map has no image. Each map covers a 2 x 2 grid and is
+    // 1 except at pixel (i % 2, i / 2) of its row i.
+    void referenceRows()
+    {
+        Body body;
+        ScanIter grid;
+        grid.setup(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
+        for (int i = 0; i < 4; i++) {
+            LCFReference* row = body.analyzer->lcfRefs[i];
+            row->XFS->fileChosen = i != 3;
+            row->XFS->Use->setChecked(i != 2);
+            for (int a = 0; a < 2; a++) {
+                Analyzed2DRes* m = row->maps[a];
+                m->resetArea(grid);
+                for (int p = 0; p < 4; p++)
+                    m->setData(p % 2, p / 2, 0, 0, p == i ? 10.0 + a : 1.0);
+                if (i != 1 || a != 1)
+                    m->genImg();
+            }
+        }
+        QDir out(dir.filePath("rows"));
+        QVERIFY(out.mkpath("."));
+        QVERIFY(body.saveAllImages(out.filePath("m.png")));
+        QCOMPARE(out.entryList(QDir::Files, QDir::Name), QStringList({ "m-0-0.png", "m-0-1.png", "m-1-0.png" }));
+
+        // The row whose Show button is checked names the data files, and its map is the one written.
+        body.analyzer->lcfRefs[1]->Show->click();
+        QCOMPARE(body.analyzer->currentResultMap(), body.analyzer->lcfRefs[1]->maps[0]);
+        body.saveDataCfg->setSaveAsTiff();
+        QVERIFY(body.saveData(out.filePath("res.png")));
+        body.saveDataCfg->setSaveAsText();
+        QVERIFY(body.saveData(out.filePath("res.png")));
+        QCOMPARE(out.entryList({ "res*" }, QDir::Files, QDir::Name), QStringList({ "res-1--cBar.png", "res-1.dat", "res-1.tif" }));
+        TiffData written;
+        QVERIFY(written.load(out.filePath("res-1.tif")));
+        QCOMPARE(int(written.width), 2);
+        QCOMPARE(int(written.height), 2);
+        // Row 1's first map: 10 at (1, 0), 1 elsewhere, scaled over its own range.
+        QVERIFY(written.sampleAt(1, 0) > written.sampleAt(0, 0));
+        QCOMPARE(written.sampleAt(0, 0), written.sampleAt(1, 1));
     }
 
     void buttonsAndDialogs()

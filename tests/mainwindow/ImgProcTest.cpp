@@ -253,6 +253,32 @@ private slots:
         QCOMPARE(p.ShiftX->text(), QStringLiteral("3"));
     }
 
+    // Ties go to the earlier neighbour of the order (+1, +1), (+1, 0), (+1, -1), (0, -1), (-1, -1),
+    // (-1, 0), (-1, +1), (0, +1). 3 x 3 images: a binary one at (1, 1), reference ones at (2, 1) and
+    // (1, 2). From (0, 0) (product 0) the shifts (+1, 0) and (0, +1) both put the one on a
+    // reference one, each with Sbr = 1, Sbb = 1 and Srr = 2 over its overlap: 1 / sqrt(2); every
+    // other neighbour gives 0. (+1, 0) comes first and wins; from there no neighbour beats
+    // 0.707107 ((0, +1) only equals it), so the search ends at (1, 0).
+    void searchTieGoesToTheEarlierNeighbour()
+    {
+        ImgProc p;
+        p.AAutoShift->setChecked(false);
+        QSignalSpy shifts(&p, &ImgProc::imgShift);
+        p.procWidth = p.procHeight = 3;
+        p.binaryImage = std::make_unique<ProcImage>(3, 3);
+        p.binaryImage->values[1 + 3 * 1] = 1;
+        p.refImage = std::make_unique<ProcImage>(3, 3);
+        p.refImage->values[2 + 3 * 1] = 1;
+        p.refImage->values[1 + 3 * 2] = 1;
+        QTest::mouseClick(p.ShiftAuto, Qt::LeftButton);
+        QCOMPARE(p.ShiftX->text(), QStringLiteral("1"));
+        QCOMPARE(p.ShiftY->text(), QStringLiteral("0"));
+        QCOMPARE(p.NormScolarP->text(), QStringLiteral("0.7071"));
+        QCOMPARE(shifts.count(), 1);
+        QCOMPARE(shifts.last().at(0).toInt(), 1);
+        QCOMPARE(shifts.last().at(1).toInt(), 0);
+    }
+
     // Each failure writes its line and leaves the picture and the fields as they were.
     void comparisonRefused_data()
     {
