@@ -140,6 +140,7 @@ void Body::setupAnalyzer()
     // The panel creates its fitting worker and thread itself; it reports only through signals.
     analyzer = new Analyzer(nullptr);
     connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    setupMappingConnections();
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     busy2D = false;
     connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);

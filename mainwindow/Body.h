@@ -253,6 +253,51 @@ public slots:
 private:
     void setupQInfoCollector();
     void setupFourierButton();
+
+    // Two-dimensional LCF, element and residual-absorption mappings (analysis/BodyMapping.cpp).
+    // busy2D (above) is set while an LCF or element mapping runs.
+public:
+    int answersDue = 0; // mapping requests whose answer has not arrived yet
+    ScanIter lcfScan;
+    ScanIter elemsScan;
+    ScanIter raScan;
+    // The maps of the current or last mapping of each kind, not owned: kind-major, row-minor.
+    QVector<Analyzed2DRes*> lcfResMaps;
+    QVector<Analyzed2DRes*> elemsResMaps;
+    double raEnergy = 0; // eV
+    double raFactor = 0;
+
+public slots:
+    void startLCF2DAnalysis();
+    void stop2DAnalysis();
+    void analyzeASpectrumFinished();
+    void recordResForAPoint();
+    void generateResImages();
+    void startElems2DAnalysis();
+    void stopElems2DAnalysis();
+    void analyzeElemsFinished();
+    void recordElemsResForAPoint();
+    void generateElemsResImages();
+    void setupResAnalysisImage();
+    void startRA2DAnalysis();
+    void generateRAResImage();
+
+private:
+    void setupMappingConnections();
+    void analyzeAPoint(ScanIter& it);
+    void runRA2DAnalysis();
+    // Stops a running mapping, or answers at once without frames; true when one of this kind begins.
+    bool beginMapping(bool elems);
+    // Counts one mapping answer in; true when it is the answer to the newest request.
+    bool countDownAnswer();
+    // Moves the running walk to its next block and sends it, or ends the mapping.
+    void advanceMapping();
+    void setMappingProgress(double perCent);
+    // Which kind the running mapping is; meaningful only while busy2D is set.
+    bool elemsMapping = false;
+    // Set when the panel's answer in hand produced a correlation of its own (the panel keeps the
+    // previous one otherwise).
+    bool correlationFresh = false;
 };
 
 #endif

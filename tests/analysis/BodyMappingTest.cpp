@@ -1,0 +1,480 @@
+// The two-dimensional mappings of the main window on tiny synthetic stacks, through the real loader
+// and fitting worker threads: the block walk, one request in flight, the values recorded, the
+// batch protocol, and the residual-absorption maps.
+//
+// Every stack runs from 6900 to 7300 eV in 10 eV steps and is read as fluorescence without I0
+// frames, so a block's spectrum is the plain sum of its pixels. The two reference spectra are
+// steps from 0 to 1: s1 between 7090 and 7100 eV, s2 between 7100 and 7110 eV. A pixel of an LCF
+// stack holds 1000 + 400 (f s1 + (1 - f) s2): flat below and above the edges, so the block's
+// straight background lines are exact and its normalised spectrum is f s1 + (1 - f) s2. The fit
+// then gives the fractions f and 1 - f, and the amounts those times the jump, 400 per pixel summed.
+#include "BodyStack.h"
+#include "analysis/Analyzer.h"
+#include "analysis/ElemCtrl.h"
+#include "analysis/LCFReference.h"
+#include "common/Compare.h"
+#include "core/Globals.h"
+#include "mainwindow/CalibCtrl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double firstE = 6900;
+constexpr double stepE = 10;
+constexpr int energies = 41;
+
+double step1(double e) { return e >= 7100 ? 1 : 0; }
+double step2(double e) { return e >= 7110 ? 1 : 0; }
+
+// One frame per energy; value(x, y, e) gives each pixel.
+QVector<QVector<quint16>> stackOf(int w, int h, const std::function<double(int, int, double)>& value)
+{
+    QVector<QVector<quint16>> frames;
+    for (int k = 0; k < energies; ++k) {
+        const double e = firstE + stepE * k;
+        QVector<quint16> f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                f << static_cast<quint16>(value(x, y, e));
+        frames << f;
+    }
+    return frames;
+}
+
+bool writeReference(const QString& name, double (*step)(double))
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&f);
+    for (int k = 0; k < energies; ++k) {
+        const double e = firstE + stepE * k;
+        out << e << ' ' << step(e) << '\n';
+    }
+    return true;
+}
+
+// The LCF stack: 5 x 6 pixels in blocks of 3 x 3 (half widths 1), four blocks in two rows; the
+// right-hand blocks reach past the image, so only 6 of their pixels count.
+constexpr int lcfW = 5;
+constexpr int lcfH = 6;
+double fractionAt(int x, int y)
+{
+    static const double f[2][2] = { { 1.0, 0.25 }, { 0.5, 0.0 } };
+    return f[y / 3][x / 3];
+}
+double pixelsOfBlockAt(int x) { return x < 3 ? 9 : 6; }
+
+void prepare(Body& body, int hw)
+{
+    body.HWidth->setText(QString::number(hw));
+    body.VWidth->setText(QString::number(hw));
+    body.FluoType->setChecked(true);
+    body.calibCtrl->TargetBGVictreen->setChecked(false);
+}
+
+// A main window with the LCF stack and the two step references in rows 0 and 1, straight lines.
+bool setUpLcf(Body& body, const QTemporaryDir& dir)
+{
+    const auto frames = stackOf(lcfW, lcfH, [](int x, int y, double e) {
+        const double f = fractionAt(x, y);
+        return 1000 + 400 * (f * step1(e) + (1 - f) * step2(e));
+    });
+    if (!loadStack(body, QDir(dir.path()), lcfW, lcfH, firstE, stepE, frames))
+        return false;
+    prepare(body, 1);
+    const QString r1 = dir.filePath(QStringLiteral("ref1.dat"));
+    const QString r2 = dir.filePath(QStringLiteral("ref2.dat"));
+    if (!writeReference(r1, step1) || !writeReference(r2, step2))
+        return false;
+    body.analyzer->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
+    body.analyzer->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
+    return body.analyzer->lcfRefs[0]->Spectrum::size() == energies && body.analyzer->lcfRefs[1]->Spectrum::size() == energies;
+}
+
+// A widget of the analysis panel's form, by its object name.
+template <class T> T* panelWidget(Analyzer* a, const char* name) { return a->findChild<T*>(QLatin1String(name)); }
+QString panelText(Analyzer* a, const char* name) { return panelWidget<QLabel>(a, name)->text(); }
+void clickPanel(Analyzer* a, const char* name) { panelWidget<QPushButton>(a, name)->click(); }
+
+// The y of a request's spectrum at 7100 eV: N (1000 + 400 f) for a block of N pixels.
+double yAt7100(const XafsSpectrum& s) { return s.size() > 20 ? s.y(20) : -1; }
+
+} // namespace
+
+class BodyMappingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initGlobals(); }
+
+    void lcfMapping_data()
+    {
+        QTest::addColumn<bool>("dispOnTime");
+        QTest::newRow("images at the end") << false;
+        QTest::newRow("images at every row") << true;
+    }
+    void lcfMapping()
+    {
+        QFETCH(bool, dispOnTime);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        panelWidget<QCheckBox>(a, "DispOnTime")->setChecked(dispOnTime);
+        a->setAnalysisMode(2); // the panel shows its element mode: the mapping still fits LCF
+
+        // At every request: its spectrum, the answer the panel holds, the progress and whether the
+        // fraction map has an image.
+        QVector<double> sentY, heldFraction;
+        QStringList progress;
+        QVector<bool> imaged;
+        connect(a, &Analyzer::analyzeSpectrum0, this, [&](const LCFRequest& r) {
+            sentY << yAt7100(r.spectrum);
+            heldFraction << (a->lastLcfResult.lcfFractions.isEmpty() ? -1 : a->lastLcfResult.lcfFractions[0]);
+            progress << panelText(a, "Progress");
+            imaged << a->lcfRefs[0]->maps[1]->imageValid;
+        });
+        QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+
+        body.startLCF2DAnalysis();
+        QVERIFY(body.busy2D);
+        QVERIFY(a->contAccess);
+        QCOMPARE(done.count(), 0);
+        QVERIFY(done.wait(20000));
+        QTest::qWait(50); // nothing may follow the end
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!body.busy2D);
+        QVERIFY(!a->contAccess);
+        QCOMPARE(body.answersDue, 0);
+        QCOMPARE(elemsSent.count(), 0);
+
+        // Row by row, left to right: f = 1, 0.25, 0.5, 0 with 9, 6, 9, 6 pixels.
+        QCOMPARE(sentY, (QVector<double> { 9 * 1400, 6 * 1100, 9 * 1200, 6 * 1000 }));
+        // Each request went out only once the previous block's answer was in the panel.
+        QCOMPARE(heldFraction.size(), 4);
+        QCOMPARE(heldFraction[0], -1.0);
+        QCOMPARE_NEAR(heldFraction[1], 1.0, 1e-9, 1e-9);
+        QCOMPARE_NEAR(heldFraction[2], 0.25, 1e-9, 1e-9);
+        QCOMPARE_NEAR(heldFraction[3], 0.5, 1e-9, 1e-9);
+        // The second row starts at cy = 4: (4 - 0) / 6 of the area.
+        QCOMPARE(progress, (QStringList { " 0.00", " 0.00", "66.67", "66.67" }));
+        QCOMPARE(panelText(a, "Progress"), QStringLiteral("100.00"));
+        QCOMPARE(imaged, (QVector<bool> { false, false, dispOnTime, dispOnTime }));
+
+        // Maps kind-major: the amount maps of the four rows, then their fraction maps.
+        QCOMPARE(body.lcfResMaps.size(), 8);
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY(body.lcfResMaps[i] == a->lcfRefs[i % 4]->maps[i / 4]);
+            QCOMPARE(body.lcfResMaps[i]->no(), i);
+            QVERIFY(body.lcfResMaps[i]->imageValid);
+        }
+        for (int y = 0; y < lcfH; ++y) {
+            for (int x = 0; x < lcfW; ++x) {
+                const double f = fractionAt(x, y);
+                const double jump = 400 * pixelsOfBlockAt(x);
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), f, 1e-9, 1e-9);
+                QCOMPARE_NEAR(a->lcfRefs[1]->maps[1]->valueAt(x, y), 1 - f, 1e-9, 1e-9);
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[0]->valueAt(x, y), f * jump, 1e-9, 1e-6);
+                QCOMPARE_NEAR(a->lcfRefs[1]->maps[0]->valueAt(x, y), (1 - f) * jump, 1e-9, 1e-6);
+            }
+        }
+        // Rows out of use take nothing: their maps stay zeros.
+        QCOMPARE(a->lcfRefs[2]->maps[0]->valueAt(0, 0), 0.0);
+        QCOMPARE(a->lcfRefs[2]->maps[0]->dataMax, -1e300);
+    }
+
+    // A cursor request sent just before the start is answered during the mapping and ignored; a
+    // real mouse move while the mapping runs reaches the main window but sends nothing to the panel.
+    void cursorDuringMapping()
+    {
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        body.resize(900, 900);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy answered(a, &Analyzer::finished);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+
+        body.showXafsSpectrum(0, 0); // in flight when the mapping starts
+        QCOMPARE(sent.count(), 1);
+        const XafsSpectrum shown = a->currentSpectrum;
+        body.startLCF2DAnalysis();
+        QCOMPARE(sent.count(), 2);
+
+        const QString before = body.Position->text();
+        const QPoint at(body.dispA->width() * 3 / 4, body.dispA->height() * 3 / 4);
+        QMouseEvent move(QEvent::MouseMove, at, body.dispA->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(body.dispA, &move);
+        QVERIFY(body.Position->text() != before); // the move was taken as the cursor
+        QCOMPARE(sent.count(), 2);
+
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(sent.count(), 5); // the cursor's request and the four blocks
+        QCOMPARE(answered.count(), 5);
+        QCOMPARE(a->currentSpectrum.size(), shown.size());
+        QCOMPARE(a->currentSpectrum.y(20), shown.y(20));
+        // The ignored cursor answer (the block at the origin) shifted nothing: every block holds its own.
+        QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(4, 0), 0.25, 1e-9, 1e-9);
+        QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(4, 5), 0.0, 1e-9, 1e-9);
+
+        // Once the mapping is over the cursor reaches the panel again.
+        QApplication::sendEvent(body.dispA, &move);
+        QCOMPARE(sent.count(), 6);
+    }
+
+    // A stop and a restart before the stopped mapping's answer arrives: that answer is counted
+    // off and not recorded, and the new mapping keeps one request of its own in flight.
+    void restartWhileAnswerInFlight()
+    {
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        QVector<double> sentY;
+        connect(a, &Analyzer::analyzeSpectrum0, this, [&](const LCFRequest& r) { sentY << yAt7100(r.spectrum); });
+
+        body.startLCF2DAnalysis();
+        body.startLCF2DAnalysis(); // stops
+        QVERIFY(!body.busy2D);
+        QVERIFY(!a->contAccess);
+        QCOMPARE(done.count(), 1);
+        body.startLCF2DAnalysis();
+        QCOMPARE(body.answersDue, 2);
+        QCOMPARE(sent.count(), 2);
+
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(body.answersDue, 0);
+        // Had the late answer been taken for the new first block, each later block would hold the
+        // fraction of the block before it.
+        QCOMPARE(sentY, (QVector<double> { 9 * 1400, 9 * 1400, 6 * 1100, 9 * 1200, 6 * 1000 }));
+        for (int y = 0; y < lcfH; ++y)
+            for (int x = 0; x < lcfW; ++x)
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
+    }
+
+    // The element button during an LCF mapping stops it and starts nothing; the stopped mapping's
+    // answer is then dropped.
+    void otherKindStops()
+    {
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        a->setTargetElements(QStringLiteral("Fe"));
+        QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
+        QSignalSpy answered(a, &Analyzer::finished);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+
+        body.startLCF2DAnalysis();
+        clickPanel(a, "AskAnalyzeElems");
+        QVERIFY(!body.busy2D);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(elemsSent.count(), 0);
+        while (body.answersDue > 0)
+            QVERIFY(answered.wait(20000));
+        QCOMPARE(a->lcfRefs[0]->maps[1]->valueAt(0, 0), 0.0);
+        QCOMPARE(a->lcfRefs[0]->maps[1]->dataMax, -1e300);
+        QCOMPARE(done.count(), 1);
+    }
+
+    void startWithoutFrames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("answers");
+        QTest::newRow("LCF") << 0 << 1;
+        QTest::newRow("element") << 1 << 1;
+        QTest::newRow("residual absorption") << 2 << 0; // its batch command answers for it
+    }
+    void startWithoutFrames()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, answers);
+        Body body;
+        Analyzer* a = body.analyzer;
+        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        if (kind == 0)
+            clickPanel(a, "AskAnalyze");
+        else if (kind == 1)
+            clickPanel(a, "AskAnalyzeElems");
+        else
+            clickPanel(a, "AskRAAnalyze");
+        QCOMPARE(done.count(), answers);
+        QVERIFY(!body.busy2D);
+        QVERIFY(!a->contAccess);
+        QCOMPARE(sent.count() + elemsSent.count(), 0);
+        QCOMPARE(panelText(a, "Progress"), QStringLiteral("0%"));
+        QCOMPARE(a->raDMutMap.area.W, 0);
+    }
+
+    // Two element rows, Fe (K edge 7112 eV) and Ni (K edge 8333 eV, beyond the stack), on a 6 x 3
+    // stack of two blocks: the left block has an Fe edge (1000 below 7100 eV, 1400 from there on),
+    // the right one is flat at 1000. With dE = 30 eV the Fe jump is read between 7082 and 7142 eV.
+    void elementMapping()
+    {
+        QTemporaryDir dir;
+        Body body;
+        const auto frames = stackOf(6, 3, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
+        QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
+        prepare(body, 1);
+        Analyzer* a = body.analyzer;
+        a->setTargetElements(QStringLiteral("Fe Ni"));
+        QCOMPARE(a->elems.size(), 2);
+        a->setElemsDE(30);
+        QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
+        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+
+        clickPanel(a, "AskAnalyzeElems"); // the panel shows its LCF mode: element requests all the same
+        QVERIFY(body.busy2D);
+        QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral(" 0.00"));
+        QVERIFY(done.wait(20000));
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(elemsSent.count(), 2);
+        QCOMPARE(sent.count(), 0);
+        QVERIFY(!a->contAccess);
+        QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral("100.00"));
+
+        // Kind-major over the rows, then the two correlation maps, each numbered by its place.
+        QCOMPARE(body.elemsResMaps.size(), 16);
+        QVERIFY(body.elemsResMaps[1] == a->elems[1]->map(0));
+        QVERIFY(body.elemsResMaps[2] == a->elems[0]->map(1));
+        QVERIFY(body.elemsResMaps[14] == &a->elemsCorMap);
+        QVERIFY(body.elemsResMaps[15] == &a->elemsCorThMap);
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(body.elemsResMaps[i]->no(), i);
+
+        ElemCtrl* fe = a->elems[0];
+        ElemCtrl* ni = a->elems[1];
+        for (int y = 0; y < 3; ++y) {
+            // Left block, 9 pixels: Fe jumps 9 x 400 from 9 x 1000; Ni shows no edge and takes the
+            // background value 0, so the ratios are (1, 0) against the standard (1, 1): 1 / sqrt 2.
+            QCOMPARE_NEAR(fe->dmutMap.valueAt(1, y), 3600.0, 1e-9, 1e-6);
+            QCOMPARE_NEAR(fe->muAboveMap.valueAt(0, y), 12600.0, 1e-9, 1e-6);
+            QCOMPARE_NEAR(fe->muBelowMap.valueAt(2, y), 9000.0, 1e-9, 1e-6);
+            QCOMPARE_NEAR(fe->ratioMap.valueAt(1, y), 1.0, 1e-9, 1e-9);
+            QCOMPARE(ni->dmutMap.valueAt(1, y), 0.0);
+            QCOMPARE(ni->ratioMap.valueAt(1, y), 0.0);
+            QCOMPARE_NEAR(a->elemsCorMap.valueAt(1, y), 1 / std::sqrt(2.0), 1e-9, 1e-9);
+            QCOMPARE(a->elemsCorThMap.valueAt(1, y), 0.0);
+            // Right block: no edge anywhere, ratios 0 / 0, so the answer gives no correlation; the
+            // block must not take the left block's.
+            QCOMPARE(fe->dmutMap.valueAt(4, y), 0.0);
+            QCOMPARE(a->elemsCorMap.valueAt(4, y), 0.0);
+        }
+        QVERIFY(fe->dmutMap.imageValid);
+        QVERIFY(a->elemsCorThMap.imageValid);
+    }
+
+    // A selection narrower than a block at the right edge puts the only block's centre outside the
+    // image: it has no spectrum, and its background answer is not written over the image.
+    void elementBlockCentredOutside()
+    {
+        QTemporaryDir dir;
+        Body body;
+        const auto frames = stackOf(6, 3, [](int, int, double e) { return 1000 + 400 * step1(e); });
+        QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
+        prepare(body, 1);
+        Analyzer* a = body.analyzer;
+        a->setTargetElements(QStringLiteral("Fe"));
+        body.dispA->setSelectedArea(5, 0, 6, 3);
+        QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        body.startElems2DAnalysis();
+        QCOMPARE(body.elemsScan.cx, 6);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(elemsSent.count(), 1);
+        for (int y = 0; y < 3; ++y)
+            QCOMPARE(a->elems[0]->roiMap.valueAt(5, y), 0.0); // the background ROI would be -1
+    }
+
+    // One block (the selection is smaller than a block) of a 6 x 3 stack whose pixels rise by 1 per
+    // eV below the edge, 1000 at 7000 eV, and stay at 1400 above it: the block's lines are
+    // pre(E) = 9 (1000 + (E - 7000)) and post(E) = 9 x 1400.
+    void raMapping_data()
+    {
+        QTest::addColumn<QString>("energy");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<double>("dmut");
+        QTest::addColumn<double>("rest");
+        // pre 9900, post 12600: DMut 2700, Rest 9900 - 2700.
+        QTest::newRow("7100 eV, factor 1") << "7100"
+                                           << "1.0" << 2700.0 << 7200.0;
+        // pre 19800: DMut -7200, Rest the pre-edge level.
+        QTest::newRow("8200 eV, factor 0") << "8200"
+                                           << "0" << -7200.0 << 19800.0;
+        // Text that is no number reads 0 eV: pre -54000, DMut 66600, Rest -54000 - 2 x 66600.
+        QTest::newRow("energy no number") << "abc"
+                                          << "2" << 66600.0 << -187200.0;
+    }
+    void raMapping()
+    {
+        QFETCH(QString, energy);
+        QFETCH(QString, factor);
+        QFETCH(double, dmut);
+        QFETCH(double, rest);
+        QTemporaryDir dir;
+        Body body;
+        const auto frames = stackOf(6, 3, [](int, int, double e) { return e < 7100 ? 1000 + (e - 7000) : 1400; });
+        QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
+        prepare(body, 1);
+        Analyzer* a = body.analyzer;
+        panelWidget<QLineEdit>(a, "RAAtEV")->setText(energy);
+        panelWidget<QLineEdit>(a, "RAFactor")->setText(factor);
+        a->setAnalysisMode(1);
+        a->selectImage(a->lcfRefs.size() + 2); // "Show Ratio"
+        body.dispA->setSelectedArea(0, 0, 2, 2);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        clickPanel(a, "AskRAAnalyze");
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(a->raDMutMap.no(), -1);
+
+        // The ratio's minimum runs over the whole map, whose pixels outside the block hold 0.
+        const double minRest = std::min(rest, 0.0);
+        const double d = rest - minRest;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                QCOMPARE_NEAR(a->raDMutMap.valueAt(x, y), dmut, 1e-9, 1e-6);
+                QCOMPARE_NEAR(a->raRestMap.valueAt(x, y), rest, 1e-9, 1e-6);
+                QCOMPARE_NEAR(a->raRatioMap.valueAt(x, y), d / (dmut + d), 1e-9, 1e-9);
+            }
+            for (int x = 3; x < 6; ++x) {
+                QCOMPARE(a->raDMutMap.valueAt(x, y), 0.0);
+                // 0 - minRest over 0 + that: 0 / 0 when the rest is positive.
+                const double outside = -minRest / (0 - minRest);
+                if (std::isnan(outside))
+                    QVERIFY(std::isnan(a->raRatioMap.valueAt(x, y)));
+                else
+                    QCOMPARE_NEAR(a->raRatioMap.valueAt(x, y), outside, 1e-9, 1e-9);
+            }
+        }
+        QVERIFY(std::isfinite(a->raRatioMap.dataMax));
+        QVERIFY(a->raRatioMap.imageValid);
+        QVERIFY(body.dispA->overlayer == &a->raRatioMap);
+    }
+};
+
+QTEST_MAIN(BodyMappingTest)
+#include "BodyMappingTest.moc"
