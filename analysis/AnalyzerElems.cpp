@@ -38,8 +38,8 @@ void Analyzer::setupElemsPart()
 
     elemsImgGroup = new QButtonGroup(this);
     int type = 0;
-    for (QRadioButton* b : { ShowElemsDMut0, ShowElemsDMutN, ShowElemsCorr, ShowElemsCorrTh, ShowElemsMutPlus,
-             ShowElemsMutMinus, ShowElemsDE, ShowElemsROI, ShowElemsNROI })
+    for (QRadioButton* b :
+        { ShowElemsDMut0, ShowElemsDMutN, ShowElemsCorr, ShowElemsCorrTh, ShowElemsMutPlus, ShowElemsMutMinus, ShowElemsDE, ShowElemsROI, ShowElemsNROI })
         elemsImgGroup->addButton(b, type++);
     ShowElemsDMut0->setChecked(true);
     connect(elemsImgGroup, &QButtonGroup::idClicked, this, &Analyzer::changedSelection);
@@ -157,8 +157,8 @@ void Analyzer::analyzeSpectrumElemsFinished(ElemsResult r)
     // An answer to a request made before the rows were rebuilt belongs to other rows: written
     // into the new ones it would show one element's values under another's name.
     const int n = elems.count();
-    const bool matches = r.elemDmut.size() == n && r.elemRatio.size() == n && r.elemMuAbove.size() == n
-        && r.elemMuBelow.size() == n && r.elemEdgeShift.size() == n && r.elemROI.size() == n && r.elemNROI.size() == n;
+    const bool matches = r.elemDmut.size() == n && r.elemRatio.size() == n && r.elemMuAbove.size() == n && r.elemMuBelow.size() == n
+        && r.elemEdgeShift.size() == n && r.elemROI.size() == n && r.elemNROI.size() == n;
     if (matches) {
         for (int i = 0; i < n; ++i) {
             ElemCtrl* row = elems[i];
@@ -200,8 +200,8 @@ void Analyzer::setCorrelation(double cor)
     ElemsCorrelation->setText(g6(cor));
     const bool above = cor > corTh;
     if (above != corAbove) {
-        ElemsCorrelation->setStyleSheet(above ? QStringLiteral("background-color: rgb(211, 255, 241);")
-                                              : QStringLiteral("background-color: rgb(176, 192, 192);"));
+        ElemsCorrelation->setStyleSheet(
+            above ? QStringLiteral("background-color: rgb(211, 255, 241);") : QStringLiteral("background-color: rgb(176, 192, 192);"));
         corAbove = above;
     }
 }

@@ -60,6 +60,7 @@ Body::Body(QWidget* parent)
     setupAnalyzer();
     setupSaveDialogs();
     setupSpectraDialog();
+    setupMapButtons();
     setupImgProcBridge();
     setupQInfoCollector();
     setupFourierButton();

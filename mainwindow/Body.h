@@ -9,8 +9,8 @@
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
-#include "mainwindow/MapSave.h"
 #include "mainwindow/ImgProc.h"
+#include "mainwindow/MapSave.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -199,6 +199,7 @@ private:
     void setupAnalyzer();
     void setupSaveDialogs();
     void setupSpectraDialog();
+    void setupMapButtons();
     // The analysis panel's reference rows as the savers see them, and the first row whose Show
     // button is checked (0 when none).
     QVector<RefRowMaps> refRowMaps() const;

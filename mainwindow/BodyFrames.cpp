@@ -50,10 +50,7 @@ TiffData* Body::currentActiveFrame() const
     return (i >= 0 && i < frames.count()) ? frames[i] : nullptr;
 }
 
-Analyzed2DRes* Body::currentResultMap() const
-{
-    return analyzer ? analyzer->currentResultMap() : nullptr;
-}
+Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->currentResultMap() : nullptr; }
 
 void Body::readI1Files(QStringList files, bool newFile)
 {
@@ -237,6 +234,13 @@ void Body::showResAnalysis(bool)
 }
 
 void Body::selectedNewRef() { showResAnalysis(true); }
+
+// "NES" on the same page belongs to the calibration and is connected there.
+void Body::setupMapButtons()
+{
+    connect(DeGlitch, &QPushButton::clicked, this, &Body::deglitch);
+    connect(ShowProcImg, &QCheckBox::toggled, this, &Body::showProcImg);
+}
 
 void Body::showProcImg(bool f)
 {

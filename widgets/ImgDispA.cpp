@@ -217,11 +217,6 @@ void ImgDispA::onWheelMoved()
     if (!zoomEnabled)
         return;
     // Zoom about the cursor: the image point under it keeps its screen position.
-    const double f = mouse.wheelFactor;
-    const double gx = widgetFraction(mouse.pos.x(), width());
-    const double gy = widgetFraction(mouse.pos.y(), height());
-    const double x = viewW.x() + gx * viewW.width() - gx * viewW.width() * f;
-    const double y = viewW.y() + gy * viewW.height() - gy * viewW.height() * f;
-    viewW = QRectF(x, y, viewW.width() * f, viewW.height() * f);
+    viewW = zoomedAbout(viewW, widgetFraction(mouse.pos.x(), width()), widgetFraction(mouse.pos.y(), height()), mouse.wheelFactor);
     update();
 }

@@ -60,11 +60,6 @@ void ProcDispA::onWheelMoved()
     if (!zoomEnabled)
         return;
     // Zoom about the mouse: the image point under it keeps its screen position.
-    const double f = mouse.wheelFactor;
-    const double fx = widgetFraction(mouse.pos.x(), width());
-    const double fy = widgetFraction(mouse.pos.y(), height());
-    const double w = source.width();
-    const double h = source.height();
-    source = QRectF(source.x() + fx * w - fx * (w * f), source.y() + fy * h - fy * (h * f), w * f, h * f);
+    source = zoomedAbout(source, widgetFraction(mouse.pos.x(), width()), widgetFraction(mouse.pos.y(), height()), mouse.wheelFactor);
     update();
 }

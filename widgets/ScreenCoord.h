@@ -8,6 +8,7 @@
 
 #include <QLine>
 #include <QPoint>
+#include <QRectF>
 #include <cmath>
 
 constexpr double screenCoordLimit = 1.0e6;
@@ -59,5 +60,14 @@ inline void drawableRange(double& lo, double& hi)
 // A widget position as a fraction of the widget's extent; a widget not laid out yet
 // (extent 0) puts every position at its origin instead of dividing by zero.
 inline double widgetFraction(int v, int extent) { return extent > 0 ? static_cast<double>(v) / extent : 0.0; }
+
+// A view rectangle scaled by factor about the point at fractions (fx, fy) of it, so that the
+// point keeps its place in the widget (a wheel zoom about the mouse).
+inline QRectF zoomedAbout(const QRectF& view, double fx, double fy, double factor)
+{
+    const double w = view.width();
+    const double h = view.height();
+    return QRectF(view.x() + fx * w - fx * w * factor, view.y() + fy * h - fy * h * factor, w * factor, h * factor);
+}
 
 #endif

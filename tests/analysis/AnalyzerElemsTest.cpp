@@ -4,6 +4,7 @@
 
 #include "analysis/AElemsConds.h"
 #include "analysis/ElemCtrl.h"
+#include "common/Child.h"
 #include "common/Compare.h"
 #include "common/Curves.h"
 #include "core/AtomicData.h"
@@ -22,14 +23,6 @@
 #include <cmath>
 
 namespace {
-
-template <typename T> T* child(QObject& o, const char* name)
-{
-    T* w = o.findChild<T*>(name);
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
 
 QStringList rowNames(const Analyzer& a)
 {

@@ -3,6 +3,7 @@
 
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
+#include "common/Child.h"
 #include "core/AtomicData.h"
 #include "core/Globals.h"
 #include "widgets/ColorBar.h"
@@ -13,18 +14,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-template <typename T> T* child(Analyzer& a, const char* name)
-{
-    T* w = a.findChild<T*>(name);
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-} // namespace
 
 class AnalyzerMapsTest : public QObject {
     Q_OBJECT

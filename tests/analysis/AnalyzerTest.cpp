@@ -3,6 +3,7 @@
 #include "analysis/Analyzer.h"
 
 #include "analysis/LCFReference.h"
+#include "common/Child.h"
 #include "common/Compare.h"
 #include "common/Curves.h"
 #include "widgets/Kurvex.h"
@@ -47,14 +48,6 @@ XafsSpectrum mix(double a, double b)
         ys << a * step(e, 6000) + b * step(e, 6020);
     }
     return XafsSpectrum(curveOf(xs, ys), false, 0);
-}
-
-template <typename T> T* child(Analyzer& a, const char* name)
-{
-    T* w = a.findChild<T*>(name);
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
 }
 
 } // namespace

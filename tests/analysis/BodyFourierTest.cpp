@@ -18,14 +18,6 @@ QStringList resLines()
     return lines;
 }
 
-bool anyMessage(const QString& part)
-{
-    for (const QString& m : MessageCapture::messages())
-        if (m.contains(part))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class BodyFourierTest : public QObject {

@@ -36,9 +36,12 @@ void ElemCtrlTest::standardRatioFollowsItsField_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("value");
-    QTest::newRow("trailing zero") << "1.50" << "1.5" << 1.5;
-    QTest::newRow("six digits") << "0.1234567" << "0.123457" << 0.1234567;
-    QTest::newRow("no number") << "abc" << "0" << 0.0;
+    QTest::newRow("trailing zero") << "1.50"
+                                   << "1.5" << 1.5;
+    QTest::newRow("six digits") << "0.1234567"
+                                << "0.123457" << 0.1234567;
+    QTest::newRow("no number") << "abc"
+                               << "0" << 0.0;
 }
 
 void ElemCtrlTest::standardRatioFollowsItsField()

@@ -240,10 +240,14 @@ void LCFReferenceTest::resultFieldsFormat_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("r");
     QTest::addColumn<QString>("t");
-    QTest::newRow("0.4567") << 0.4567 << "45.67" << "0.4567";
-    QTest::newRow("0.05") << 0.05 << " 5.00" << "0.05";
-    QTest::newRow("1.5") << 1.5 << "150.00" << "1.5";
-    QTest::newRow("0.123456789") << 0.123456789 << "12.35" << "0.123457";
+    QTest::newRow("0.4567") << 0.4567 << "45.67"
+                            << "0.4567";
+    QTest::newRow("0.05") << 0.05 << " 5.00"
+                          << "0.05";
+    QTest::newRow("1.5") << 1.5 << "150.00"
+                         << "1.5";
+    QTest::newRow("0.123456789") << 0.123456789 << "12.35"
+                                 << "0.123457";
 }
 
 void LCFReferenceTest::resultFieldsFormat()

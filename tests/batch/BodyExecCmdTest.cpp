@@ -6,6 +6,7 @@
 #include "batch/BatchCtrl.h"
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
+#include "common/LoadEnd.h"
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
@@ -63,14 +64,6 @@ QString stateOf(const QWidget* w)
 }
 
 } // namespace
-
-class LoadTiffEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit LoadTiffEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadTiffEnd::done, Qt::QueuedConnection); }
-signals:
-    void done();
-};
 
 class BodyExecCmdTest : public QObject {
     Q_OBJECT
@@ -516,8 +509,8 @@ private slots:
 
         // A load of the panel afterwards is no batch line's: it completes nothing.
         QSignalSpy done(&body, &Body::finishBatchExec);
-        LoadTiffEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadTiffEnd::done);
+        LoadEnd end(body.i1Loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
         body.readI1Files(f, true);
         QVERIFY(ended.wait(20000));
         QCoreApplication::processEvents();

@@ -31,4 +31,13 @@ private:
     QtMessageHandler previous;
 };
 
+// True when a captured line contains part (and alsoPart, where given).
+inline bool anyMessage(const QString& part, const QString& alsoPart = QString())
+{
+    for (const QString& m : MessageCapture::messages())
+        if (m.contains(part) && (alsoPart.isEmpty() || m.contains(alsoPart)))
+            return true;
+    return false;
+}
+
 #endif

@@ -3,8 +3,8 @@
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
 #include "common/FrameFiles.h"
+#include "common/StackLoad.h"
 #include "core/Globals.h"
-#include "core/LoadTiff.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
@@ -12,14 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-class LoadEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
-signals:
-    void done();
-};
 
 class BodyAnalyzerTest : public QObject {
     Q_OBJECT
@@ -34,20 +26,13 @@ private slots:
         Analyzer* a = body.analyzer;
         QVERIFY(a);
         QVERIFY(a->analysisPlot->autoX);
-        body.SelectI1Files->setEngByCalc(true);
-        body.SelectI1Files->setEvenInEng(true);
-        body.SelectI1Files->setDispUnit(0);
-        body.SelectI1Files->setEngCalcStart(7000);
-        body.SelectI1Files->setEngCalcDelta(10);
+        useEnergySeries(body.SelectI1Files, 7000, 10);
         QStringList names;
         for (int i = 0; i < 3; ++i) {
             names << dir.filePath(QStringLiteral("f%1.tif").arg(i));
             QVERIFY(writeFlatFrame(names.last(), 8, 6, static_cast<quint16>(100 + i)));
         }
-        LoadEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
-        body.readI1Files(names, true);
-        QVERIFY(ended.wait(20000));
+        QVERIFY(readAndWait(body, true, names));
         QVERIFY(!a->analysisPlot->autoX); // both plots keep their x range after a load
 
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);

@@ -5,8 +5,8 @@
 // the middle of that step: 7005, 7015 and 7025 eV. The standard steps at 7015 eV.
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
+#include "common/StackLoad.h"
 #include "core/Globals.h"
-#include "core/LoadTiff.h"
 #include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/CalibCtrl.h"
@@ -19,14 +19,6 @@
 #include <QTest>
 
 #include <cmath>
-
-class LoadEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
-signals:
-    void done();
-};
 
 namespace {
 
@@ -53,14 +45,6 @@ MapState stateOf(const Body& body)
     s.imgWidth = body.imgWidth;
     s.imgHeight = body.imgHeight;
     return s;
-}
-
-bool anyMessage(const QString& part)
-{
-    for (const QString& m : MessageCapture::messages())
-        if (m.contains(part))
-            return true;
-    return false;
 }
 
 // A 5 x 3 map file at 7112 eV on Si(111) without bins; angles 0.001 * (x - y) degrees. With
@@ -107,12 +91,7 @@ class BodyCalibTest : public QObject {
 
     bool loadStack(Body& body)
     {
-        SelectDataFiles* panel = body.SelectI1Files;
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setDispUnit(0);
-        panel->setEngCalcStart(7000);
-        panel->setEngCalcDelta(10);
+        useEnergySeries(body.SelectI1Files, 7000, 10);
         body.HWidth->setText(QStringLiteral("1"));
         body.VWidth->setText(QStringLiteral("1"));
         QStringList names;
@@ -125,10 +104,7 @@ class BodyCalibTest : public QObject {
             if (!TiffWriter().write16(names.last(), 9, 3, samples.constData()))
                 return false;
         }
-        LoadEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
-        body.readI1Files(names, true);
-        if (!ended.wait(20000))
+        if (!readAndWait(body, true, names))
             return false;
         body.showData(0);
         return body.dispA->viewW == QRectF(0, 0, 9, 3);

@@ -2,8 +2,8 @@
 // the real loader threads. Reference values are worked out by hand in the comments.
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
+#include "common/StackLoad.h"
 #include "core/Globals.h"
-#include "core/LoadTiff.h"
 #include "core/TiffData.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
@@ -17,14 +17,6 @@
 #include <memory>
 #include <random>
 
-class LoadEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
-signals:
-    void done();
-};
-
 using Values = QVector<double>;
 
 class BodyCursorTest : public QObject {
@@ -36,25 +28,14 @@ class BodyCursorTest : public QObject {
     // 8 x 6 flat frames with the given sample values, energies start + delta * position.
     bool load(Body& body, bool i1, const Values& values, double start, double delta)
     {
-        SelectDataFiles* panel = i1 ? body.SelectI1Files : body.SelectI0Files;
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setDispUnit(0);
-        panel->setEngCalcStart(start);
-        panel->setEngCalcDelta(delta);
+        useEnergySeries(i1 ? body.SelectI1Files : body.SelectI0Files, start, delta);
         QStringList names;
         for (double v : values) {
             names << dir.filePath(QStringLiteral("f%1.tif").arg(serial++));
             if (!writeFlatFrame(names.last(), 8, 6, static_cast<quint16>(v)))
                 return false;
         }
-        LoadEnd end(i1 ? body.i1Loader : body.i0Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
-        if (i1)
-            body.readI1Files(names, true);
-        else
-            body.readI0Files(names, true);
-        return ended.wait(20000);
+        return readAndWait(body, i1, names);
     }
 
     static int redPixels(const QImage& image)

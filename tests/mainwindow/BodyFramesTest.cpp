@@ -1,11 +1,13 @@
 // Frame stacks through the real loader threads: request bookkeeping and the batch protocol,
 // Show Latest, skip and cuts, unreadable files, clearing and navigation.
 #include "analysis/Analyzer.h"
+#include "analysis/LCFReference.h"
 #include "common/FrameFiles.h"
+#include "common/LoadEnd.h"
 #include "common/MessageCapture.h"
+#include "common/StackLoad.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
-#include "core/LoadTiff.h"
 #include "core/TiffData.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
@@ -14,16 +16,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-// Re-emits a loader's end of a list in the GUI thread, after the window has handled it (both are
-// queued from the same emission, the window's connection first).
-class LoadEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
-signals:
-    void done();
-};
 
 class BodyFramesTest : public QObject {
     Q_OBJECT
@@ -43,16 +35,6 @@ class BodyFramesTest : public QObject {
             names << name;
         }
         return names;
-    }
-
-    // Energies from the calculated series 7000 + 10 i eV, i the position in the chosen list.
-    static void useSeries(SelectDataFiles* panel)
-    {
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setDispUnit(0);
-        panel->setEngCalcStart(7000);
-        panel->setEngCalcDelta(10);
     }
 
     static QVector<double> energies(const QVector<TiffData*>& frames)
@@ -81,11 +63,8 @@ private slots:
         QFETCH(bool, showLatest);
         Body body;
         body.SelectI1Files->setShowLatest(showLatest);
-        LoadEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
         QSignalSpy current(body.SelectI1Files, &SelectDataFiles::currentIndexChanged);
-        body.readI1Files(files(QStringLiteral("latest"), 10), true);
-        QVERIFY(ended.wait(20000));
+        QVERIFY(readAndWait(body, true, files(QStringLiteral("latest"), 10)));
 
         QCOMPARE(body.i1Frames.count(), 10);
         QVERIFY(body.i1LoadRequests.isEmpty());
@@ -190,14 +169,11 @@ private slots:
         QFETCH(QString, cutFirst);
         QFETCH(QString, cutLast);
         Body body;
-        useSeries(body.SelectI1Files);
+        useEnergySeries(body.SelectI1Files, 7000, 10);
         body.SelectI1Files->Skip->setText(skip);
         body.SelectI1Files->CutFirst->setText(cutFirst);
         body.SelectI1Files->CutLast->setText(cutLast);
-        LoadEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
-        body.readI1Files(files(QStringLiteral("cut"), 6), true);
-        QVERIFY(ended.wait(20000));
+        QVERIFY(readAndWait(body, true, files(QStringLiteral("cut"), 6)));
         QTEST(energies(body.i1Frames), "expected");
     }
 
@@ -206,14 +182,11 @@ private slots:
     void unreadableFilesAreSkipped()
     {
         Body body;
-        useSeries(body.SelectI1Files);
+        useEnergySeries(body.SelectI1Files, 7000, 10);
         body.SelectI1Files->setShowLatest(false); // nothing of the window writes debug lines meanwhile
-        LoadEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
         const QStringList names = files(QStringLiteral("mixed"), 6, { 1, 4 });
         MessageCapture capture;
-        body.readI1Files(names, true);
-        QVERIFY(ended.wait(20000));
+        QVERIFY(readAndWait(body, true, names));
         QCOMPARE(energies(body.i1Frames), (QVector<double> { 7000, 7020, 7030, 7050 }));
         QCOMPARE(body.i1Frames[2]->sampleAt(0, 0), 103.0);
         QCOMPARE(body.SelectI1Files->Selected->count(), 4);
@@ -261,11 +234,8 @@ private slots:
     void navigationWithShowLatestOff()
     {
         Body body;
-        useSeries(body.SelectI1Files);
-        LoadEnd end(body.i1Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
-        body.readI1Files(files(QStringLiteral("nav"), 5), true);
-        QVERIFY(ended.wait(20000));
+        useEnergySeries(body.SelectI1Files, 7000, 10);
+        QVERIFY(readAndWait(body, true, files(QStringLiteral("nav"), 5)));
         QCOMPARE(body.dispA->tiffData, body.i1Frames[4]);
         body.SelectI1Files->setShowLatest(false);
         body.Prev->click();
@@ -286,16 +256,10 @@ private slots:
     void shiftMapMode()
     {
         Body body;
-        useSeries(body.SelectI1Files);
-        useSeries(body.SelectI0Files);
-        LoadEnd i1End(body.i1Loader);
-        QSignalSpy i1Ended(&i1End, &LoadEnd::done);
-        body.readI1Files(files(QStringLiteral("sm1_"), 2), true);
-        QVERIFY(i1Ended.wait(20000));
-        LoadEnd i0End(body.i0Loader);
-        QSignalSpy i0Ended(&i0End, &LoadEnd::done);
-        body.readI0Files(files(QStringLiteral("sm0_"), 3), true);
-        QVERIFY(i0Ended.wait(20000));
+        useEnergySeries(body.SelectI1Files, 7000, 10);
+        useEnergySeries(body.SelectI0Files, 7000, 10);
+        QVERIFY(readAndWait(body, true, files(QStringLiteral("sm1_"), 2)));
+        QVERIFY(readAndWait(body, false, files(QStringLiteral("sm0_"), 3)));
         QCOMPARE(body.SelectI0Files->Selected->currentIndex(), 0);
 
         body.ShowShiftMap->setChecked(true);
@@ -364,6 +328,35 @@ private slots:
         body.ShowData->setChecked(true);
         body.showResAnalysis(false);
         QVERIFY(!body.dispA->showOverlayer);
+    }
+
+    // The "DeGlitch" page's button and check box reach the current result map. A 3 x 3 map of 1
+    // with 100 in the middle, one pixel a block: roughness 198 in the middle, 0 elsewhere (an edge
+    // block has one neighbour pair at most, and it is flat), so the threshold is 198 / 9 x 1.5 = 33
+    // and the band (100 - 1) x 0.5; the middle lies above both and takes its four neighbours' mean, 1.
+    void mapButtons()
+    {
+        Body body;
+        Analyzed2DRes* m = body.analyzer->lcfRefs[0]->maps[0]; // the map the panel designates at first
+        ScanIter s;
+        s.setup(3, 3, 0, 0, QRectF(0, 0, 3, 3), -1, -1);
+        m->resetArea(s);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                m->setData(x, y, 0, 0, x == 1 && y == 1 ? 100 : 1);
+        body.DeGlitchFactor->setText(QStringLiteral("1.5"));
+        body.DeGlitchRatio->setText(QStringLiteral("0.5"));
+        body.DeGlitch->click();
+        QCOMPARE(m->deglitchFactor, 1.5);
+        QCOMPARE(m->deglitchRatio, 0.5);
+        QVERIFY(m->showProc);
+        QCOMPARE(m->procValueAt(1, 1), 1.0);
+        QCOMPARE(m->procValueAt(0, 1), 1.0);
+        QCOMPARE(m->valueAt(1, 1), 100.0);
+
+        body.ShowProcImg->setChecked(true);
+        body.ShowProcImg->setChecked(false);
+        QVERIFY(!m->showProc);
     }
 };
 

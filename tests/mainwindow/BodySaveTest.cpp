@@ -6,8 +6,8 @@
 #include "analysis/LCFReference.h"
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
+#include "common/StackLoad.h"
 #include "core/Globals.h"
-#include "core/LoadTiff.h"
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
@@ -26,14 +26,6 @@
 #include <functional>
 #include <memory>
 
-class LoadEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit LoadEnd(LoadTiff* loader) { connect(loader, &LoadTiff::finishLoadFiles, this, &LoadEnd::done, Qt::QueuedConnection); }
-signals:
-    void done();
-};
-
 using Sample = std::function<quint16(int frame, int x, int y)>;
 
 class BodySaveTest : public QObject {
@@ -45,12 +37,7 @@ class BodySaveTest : public QObject {
     // count frames of w x h samples at energies start + delta * k.
     bool load(Body& body, bool i1, int count, int w, int h, double start, double delta, const Sample& sample)
     {
-        SelectDataFiles* panel = i1 ? body.SelectI1Files : body.SelectI0Files;
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setDispUnit(0);
-        panel->setEngCalcStart(start);
-        panel->setEngCalcDelta(delta);
+        useEnergySeries(i1 ? body.SelectI1Files : body.SelectI0Files, start, delta);
         QStringList names;
         for (int k = 0; k < count; k++) {
             QVector<quint16> samples;
@@ -61,13 +48,7 @@ class BodySaveTest : public QObject {
             if (!TiffWriter().write16(names.last(), w, h, samples.constData()))
                 return false;
         }
-        LoadEnd end(i1 ? body.i1Loader : body.i0Loader);
-        QSignalSpy ended(&end, &LoadEnd::done);
-        if (i1)
-            body.readI1Files(names, true);
-        else
-            body.readI0Files(names, true);
-        return ended.wait(20000);
+        return readAndWait(body, i1, names);
     }
 
     // Three 6 x 6 I1 frames at 7000, 7010, 7020 eV with sample (k + 1) (10 + x + 10 y), and one flat
@@ -82,14 +63,6 @@ class BodySaveTest : public QObject {
     {
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
-    }
-
-    static bool logged(const QString& text, const QString& name)
-    {
-        for (const QString& m : MessageCapture::messages())
-            if (m.contains(text) && m.contains(name))
-                return true;
-        return false;
     }
 
     static bool constantFrame(const QString& name, int w, int h, double v)
@@ -245,7 +218,7 @@ private slots:
         const QString lost = dir.filePath("missing/s.dat");
         capture.clear();
         QVERIFY(!body.saveEachRawSpectrum(lost));
-        QVERIFY(logged("Can't open", lost));
+        QVERIFY(anyMessage("Can't open", lost));
     }
 
     // Both images go to the working directory whatever it is, replacing what is there.
@@ -296,7 +269,7 @@ private slots:
         // An image format the toolkit cannot write, and nothing shown: false, the colour bar still written.
         MessageCapture capture;
         QVERIFY(!body.saveImage(out.filePath("shot.nosuchformat")));
-        QVERIFY(logged("Can't open", out.filePath("shot.nosuchformat")));
+        QVERIFY(anyMessage("Can't open", out.filePath("shot.nosuchformat")));
         Body empty;
         QVERIFY(!empty.saveImage(out.filePath("blank.png")));
         QVERIFY(!QFile::exists(out.filePath("blank.png")));

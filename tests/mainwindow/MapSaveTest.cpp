@@ -41,14 +41,6 @@ QString readAll(const QString& name)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
 }
 
-bool logged(const QString& text, const QString& name)
-{
-    for (const QString& m : MessageCapture::messages())
-        if (m.contains(text) && m.contains(name))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class MapSaveTest : public QObject {
@@ -192,7 +184,7 @@ private slots:
         const bool ok = tiff ? saveMapAsTiff(map, path, true, 0, 10, true) : saveMapAsText(map, path, true, true);
         QVERIFY(!ok);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(logged("Can't open", path), logsName);
+        QCOMPARE(anyMessage("Can't open", path), logsName);
     }
 
     // Rows in use with built images only; a one-map row gives its first map for the second index.
@@ -237,7 +229,7 @@ private slots:
         MessageCapture capture;
         const QString lost = dir.filePath("missing/m.png");
         QVERIFY(!saveRefMapImages(lost, rows, 2));
-        QVERIFY(logged("Can't open", dir.filePath("missing/m-0-0.png")));
+        QVERIFY(anyMessage("Can't open", dir.filePath("missing/m-0-0.png")));
     }
 };
 

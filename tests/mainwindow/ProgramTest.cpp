@@ -20,8 +20,8 @@ private slots:
         QTest::newRow("built-in Japanese") << QStringList() << QStringLiteral("スペクトル表示") << QString();
         QTest::newRow("-e: English") << QStringList { "-e" } << QStringLiteral("Show Spectrum") << QString();
         // Long enough that the run is still going when the window closes: shutdown must stop it cleanly.
-        QTest::newRow("-b and -x: a batch run at start") << QStringList { "-e" } << QStringLiteral("Show Spectrum")
-                                                         << QStringLiteral("skip_i1 1\n").repeated(5000);
+        QTest::newRow("-b and -x: a batch run at start")
+            << QStringList { "-e" } << QStringLiteral("Show Spectrum") << QStringLiteral("skip_i1 1\n").repeated(5000);
     }
     void startsAndCloses()
     {
