@@ -249,6 +249,10 @@ private slots:
                                    << "i1"
                                    << "Delta"
                                    << "0";
+        QTest::newRow("factor inf") << "eng_by_name_factor_i0 0.5\neng_by_name_factor_i0 -inf"
+                                    << "i0"
+                                    << "Factor"
+                                    << "0";
         QTest::newRow("end") << "eng_calc_end_i1 7100"
                              << "i1"
                              << "End"
@@ -875,7 +879,8 @@ private slots:
         QSignalSpy changed(body.analyzer, &Analyzer::changedSelection);
         const int dmut = body.analyzer->refSelGroup->id(body.analyzer->findChild<QAbstractButton*>(QStringLiteral("ShowDMuT")));
         QVERIFY(dmut >= 0);
-        QVERIFY(run(body, QStringLiteral("analyzer_select_image %1\nanalyzer_select_image 999").arg(dmut)));
+        QVERIFY(run(body, QStringLiteral("analyzer_show_window\nanalyzer_select_image %1\nanalyzer_select_image 999").arg(dmut)));
+        QVERIFY(body.analyzer->isVisible());
         QCOMPARE(body.analyzer->refSelGroup->checkedId(), dmut);
         QVERIFY(changed.count() >= 2);
         QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
