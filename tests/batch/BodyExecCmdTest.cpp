@@ -10,12 +10,14 @@
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
+#include "core/ScanIter.h"
 #include "core/TiffData.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/SelectDataFiles.h"
+#include "mainwindow/XafsFileSelect.h"
 #include "widgets/Kurvex.h"
 
 #include <QAbstractButton>
@@ -250,6 +252,10 @@ private slots:
                                    << "i1"
                                    << "Delta"
                                    << "0";
+        QTest::newRow("factor inf") << "eng_by_name_factor_i0 0.5\neng_by_name_factor_i0 -inf"
+                                    << "i0"
+                                    << "Factor"
+                                    << "0";
         QTest::newRow("end") << "eng_calc_end_i1 7100"
                              << "i1"
                              << "End"
@@ -566,6 +572,34 @@ private slots:
             QCOMPARE(QFileInfo(body.i1Frames[0]->fileName).absolutePath(), d.filePath(QStringLiteral("scan")));
     }
 
+    // Each stack command acts on its own stack only: the I0 pattern load fills I0 and completes
+    // once the listed files are read, and each clear empties its stack and leaves the other.
+    void stackCommandsKeepToTheirStack()
+    {
+        QTemporaryDir top;
+        QVERIFY(top.isValid());
+        QDir d(top.path());
+        QVERIFY(d.mkdir(QStringLiteral("i0")));
+        for (const char* n : { "b.tif", "a.tif", "c.tif" })
+            QVERIFY(writeRampFrame(d.filePath(QStringLiteral("i0/") + QLatin1String(n)), 8, 6, 500));
+        const QStringList f = frames(2, QStringLiteral("k"));
+        QVERIFY(f.count() == 2);
+
+        Body body;
+        QVector<int> counts; // 10 x I1 frames + I0 frames, at each completion
+        connect(&body, &Body::finishBatchExec, &body, [&] { counts << body.i1Frames.count() * 10 + body.i0Frames.count(); });
+        QVERIFY(run(body,
+            QStringLiteral("load_I1_files new %1 %2\nload_I0_files_of_pattern new %3 *.TIF\nclear_I0_files\n"
+                           "load_I0_files_of_pattern add %3\nclear_I1_files")
+                .arg(quoted(f[0]), quoted(f[1]), quoted(d.filePath(QStringLiteral("i0/"))))));
+        QCOMPARE(counts, QVector<int>({ 20, 23, 20, 23, 3 }));
+        QStringList names;
+        for (const TiffData* frame : body.i0Frames)
+            names << QFileInfo(frame->fileName).fileName();
+        QCOMPARE(names, QStringList({ "a.tif", "b.tif", "c.tif" }));
+        QVERIFY(body.SelectI1Files->Selected->count() == 0);
+    }
+
     // quit closes the windows and completes nothing: no later line is sent.
     void quitEndsTheRun()
     {
@@ -835,6 +869,33 @@ private slots:
         QCOMPARE(QImage(out.filePath(QStringLiteral("m-0-0.png"))).size(), QSize(6, 6));
     }
 
+    // The result-map saves reach the reference rows: save_data_as_tiff names its file after the
+    // row whose Show button the script checked, and save_all_images writes the rows in use (the
+    // first two at start, a file counting as chosen). Maps of a 2 x 2 grid, as the savers' own test.
+    void savesResultMaps()
+    {
+        Body body;
+        ScanIter grid;
+        grid.setup(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
+        for (int i = 0; i < 2; i++) {
+            LCFReference* row = body.analyzer->lcfRefs[i];
+            row->XFS->fileChosen = true;
+            for (Analyzed2DRes* m : row->maps) {
+                m->resetArea(grid);
+                for (int p = 0; p < 4; p++)
+                    m->setData(p % 2, p / 2, 0, 0, p == i ? 10.0 : 1.0);
+                m->genImg();
+            }
+        }
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QVERIFY(run(body,
+            QStringLiteral("analyzer_select_image 1\nsave_data_as_tiff %1\nsave_all_images %2")
+                .arg(quoted(out.filePath(QStringLiteral("res.png"))), quoted(out.filePath(QStringLiteral("m.png"))))));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), QStringList({ "m-0-0.png", "m-0-1.png", "m-1-0.png", "m-1-1.png", "res-1.tif" }));
+        QVERIFY(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
+    }
+
     // A reference row takes its file, use, shift and background form; a row that does not
     // exist changes nothing.
     void lcfStandards()
@@ -894,7 +955,8 @@ private slots:
         QSignalSpy changed(body.analyzer, &Analyzer::changedSelection);
         const int dmut = body.analyzer->refSelGroup->id(body.analyzer->findChild<QAbstractButton*>(QStringLiteral("ShowDMuT")));
         QVERIFY(dmut >= 0);
-        QVERIFY(run(body, QStringLiteral("analyzer_select_image %1\nanalyzer_select_image 999").arg(dmut)));
+        QVERIFY(run(body, QStringLiteral("analyzer_show_window\nanalyzer_select_image %1\nanalyzer_select_image 999").arg(dmut)));
+        QVERIFY(body.analyzer->isVisible());
         QCOMPARE(body.analyzer->refSelGroup->checkedId(), dmut);
         QVERIFY(changed.count() >= 2);
         QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
