@@ -56,9 +56,21 @@ void XafsSpectrum::normalize()
             if (lo < xi && xi < hi) {
                 // The mid value of point i serves for the whole segment.
                 const double mid = prei + 0.5 * (posti - prei);
+                const double x1 = p[i + 1].x - s;
                 const double y1 = p[i + 1].y;
+                const double pre1 = i + 1 < nPre ? pp[i + 1].y : 0.0;
+                const double post1 = i + 1 < nPost ? qp[i + 1].y : 0.0;
+                const double d1 = y1 - (pre1 + 0.5 * (post1 - pre1));
                 if ((y1 - mid) * (yi - mid) <= 0) {
-                    sum += xi + (p[i + 1].x - s - xi) * (mid - yi) / (y1 - yi);
+                    sum += xi + (x1 - xi) * (mid - yi) / (y1 - yi);
+                    ++count;
+                } else if ((yi - mid) * d1 < 0) {
+                    // A mid line falling across the segment can pass between mid_i and point
+                    // i + 1: the edge then crosses no segment's mid_i, and e0 = 0 would make
+                    // the jump an extrapolation to 0 eV. Such a crossing counts where the
+                    // curve meets the mid line drawn through both points' mid values.
+                    const double d0 = yi - mid;
+                    sum += xi + (x1 - xi) * d0 / (d0 - d1);
                     ++count;
                 }
             }

@@ -37,6 +37,7 @@ private slots:
     void noCrossingGivesZeroE0();
     void e0SearchBoundsAreStrict_data();
     void e0SearchBoundsAreStrict();
+    void edgeBetweenMidValuesIsFound();
     void emptyIsNotAnalysed();
     void tooFewPointsDropOldLines();
     void copyIsIndependent();
@@ -201,6 +202,27 @@ void XafsSpectrumTest::e0SearchBoundsAreStrict()
     xs.postStart = postStart;
     xs.analyze(false);
     QCOMPARE_NEAR(xs.e0, e0, 1e-12, 1e-9);
+}
+
+void XafsSpectrumTest::edgeBetweenMidValuesIsFound()
+{
+    // A falling post-edge line y = 2 - 1e-3 (E - 9000) over a flat pre-edge at 0, so the mid
+    // line is 1 - 5e-4 (E - 9000). The edge rises 0 (8990), 0.5 (9000), 0.998 (9010), 1.98
+    // (9020): point 9010 lies below mid(9000) = 1 but above its own mid 0.995, so no segment
+    // crosses the mid value of its first point, and e0 = 0 would give a jump of 11.
+    Spectrum s;
+    for (int e = 8100; e <= 8900; e += 100)
+        s.append(e, 0.0);
+    s.append(8990, 0.0);
+    s.append(9000, 0.5);
+    s.append(9010, 0.998);
+    for (int e = 9020; e <= 9900; e += 20)
+        s.append(e, 2 - 1e-3 * (e - 9000));
+    const XafsSpectrum xs(s, false, 0);
+    // By hand: the curve minus the mid line goes from -0.5 at 9000 to +0.003 at 9010, zero
+    // at 9000 + 10 x 0.5 / 0.503; jump = 2 - 1e-3 (e0 - 9000).
+    QCOMPARE_NEAR(xs.e0, 9009.940357852883, 1e-12, 1e-9);
+    QCOMPARE_NEAR(xs.jump, 1.990059642147117, 1e-9, 1e-9);
 }
 
 void XafsSpectrumTest::emptyIsNotAnalysed()
