@@ -52,11 +52,14 @@ double Kurvex::setSpectrum(const XafsSpectrum& s)
     qDebug() << "Qs" << s.peakE << s.peakY << s.peakAbovePost;
     const Spectrum& d = mainSpectrum.doubleNormalizedPreBase;
     // A spectrum without derived points has no energy range: the range stays as it was
-    // rather than becoming the empty curve's (1e300, -1e300).
-    if (autoX && d.size() > 0) {
+    // rather than becoming the empty curve's (1e300, -1e300). The first spectrum with points
+    // sets it even without autoX: a load whose spectra were all empty (the cursor not yet on
+    // the image) would otherwise leave the plot at 0..1 eV, with "S.R." returning there.
+    if ((autoX || !rangeSet) && d.size() > 0) {
         const double s0 = d.shifted ? d.shift : 0.0;
         fullXMin = xMin = d.minPoint.x - s0;
         fullXMax = xMax = d.maxPoint.x - s0;
+        rangeSet = true;
     }
     Xafs->update();
     emit updated();

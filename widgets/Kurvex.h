@@ -49,6 +49,7 @@ public:
     double xMax;
     double fullXMax;
     bool autoX; // set: every new spectrum sets both ranges
+    bool rangeSet = false; // a spectrum with points has set the full range
     XafsSpectrum reference; // the calibration standard
     QList<XafsSpectrum*> others; // not owned; drawn while their use flag is set
     QList<XafsSpectrum*> all; // mainSpectrum, reference, then what owners append; not read here

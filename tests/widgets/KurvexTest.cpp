@@ -67,6 +67,7 @@ private slots:
     void leftDragPans();
     void handlersIgnoreAnEmptySpectrum();
     void autoXAndScaleReset();
+    void firstSpectrumSetsRangeWithoutAutoX();
     void setSpectrumReturnsEdgeShift_data();
     void setSpectrumReturnsEdgeShift();
     void setSpectrumSharesPoints();
@@ -228,6 +229,21 @@ void KurvexTest::autoXAndScaleReset()
     QCOMPARE(k->xMin, 6995.0);
     QCOMPARE(k->xMax, 7195.0);
     QCOMPARE(updated.count(), 5); // two resets and three spectra
+}
+
+void KurvexTest::firstSpectrumSetsRangeWithoutAutoX()
+{
+    // A stack loaded while the cursor was off the image: autoX is cleared before any
+    // spectrum had points, and the first real one must still bring the range.
+    k->autoX = false;
+    k->setSpectrum(XafsSpectrum());
+    QCOMPARE(k->xMax, 1.0);
+    k->setSpectrum(plotSpectrum({ 7000, 7100, 7200 }, { 0, 1, 2 }, { 0, 1, 2 }));
+    QCOMPARE(k->xMin, 7000.0);
+    QCOMPARE(k->fullXMax, 7200.0);
+    k->setSpectrum(plotSpectrum({ 100, 200 }, { 0, 1 }, { 0, 1 }));
+    QCOMPARE(k->xMin, 7000.0);
+    QCOMPARE(k->fullXMax, 7200.0);
 }
 
 void KurvexTest::setSpectrumReturnsEdgeShift_data()
