@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Save Flat Dark</source>
-        <translation>フラット/ダーク保存</translation>
+        <translation>Flat/Dark保存</translation>
     </message>
     <message>
         <source>Save Proc. Data</source>
@@ -467,7 +467,7 @@
     </message>
     <message>
         <source>Raw</source>
-        <translation>生データ</translation>
+        <translation>生値</translation>
     </message>
     <message>
         <source>FFT</source>
