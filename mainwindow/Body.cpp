@@ -22,6 +22,8 @@
 #include <QMetaType>
 #include <QThread>
 
+#include <algorithm>
+
 Body::Body(QWidget* parent)
     : QMainWindow(parent)
     , eShiftMap(QStringLiteral("a2d esm"))
@@ -36,6 +38,15 @@ Body::Body(QWidget* parent)
     setupUi(this);
     retranslateUi(this);
     ToolBox->setCurrentIndex(0);
+    // The tool box shows each page in a scroll area, so a page wider than the box scrolls and
+    // cuts its texts off rather than widening the box: make room for the widest page.
+    int boxWidth = 0;
+    for (int i = 0; i < ToolBox->count(); i++) {
+        const QWidget* page = ToolBox->widget(i);
+        const auto* area = qobject_cast<const QFrame*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+        boxWidth = std::max(boxWidth, page->minimumSizeHint().width() + 2 * (area ? area->frameWidth() : 0));
+    }
+    ToolBox->setMinimumWidth(boxWidth + 2 * ToolBox->frameWidth());
 
     mainColorBar = CBar;
     CBarAll->setText(tr("Set All"));

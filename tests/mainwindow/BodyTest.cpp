@@ -12,6 +12,8 @@
 #include "widgets/Kurvex.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,18 @@ private slots:
         QTEST(shownText(body.CBarAll), "setAll");
         QTEST(body.spectrumPlot->windowTitle(), "plotTitle");
         QTEST(body.SelectI1Files->Select->text(), "i1Select");
+        // No page of the tool box is cut off: each page sits in a scroll area, which would
+        // otherwise scroll it. Only the current page's area is laid out.
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        for (int i = 0; i < body.ToolBox->count(); i++) {
+            body.ToolBox->setCurrentIndex(i);
+            body.ToolBox->layout()->activate();
+            QWidget* page = body.ToolBox->widget(i);
+            auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+            QVERIFY(area);
+            QVERIFY2(area->width() - 2 * area->frameWidth() >= page->minimumSizeHint().width(), qPrintable(body.ToolBox->itemText(i)));
+        }
         QCoreApplication::removeTranslator(&translator);
     }
 
