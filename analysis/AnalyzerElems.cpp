@@ -169,6 +169,8 @@ void Analyzer::analyzeSpectrumElemsFinished(ElemsResult r)
             row->muAbove = r.elemMuAbove[i];
             row->muBelow = r.elemMuBelow[i];
             row->DE->setText(g6(r.elemEdgeShift[i]));
+            // The narrow field would show the text's tail ("3712" of "5.48712"): show its start.
+            row->DE->setCursorPosition(0);
             row->ROI->setText(g6(r.elemROI[i]).left(5));
             row->NROI->setText(g6(r.elemNROI[i]).left(5));
         }

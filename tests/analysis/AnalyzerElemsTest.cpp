@@ -65,6 +65,7 @@ private slots:
     void workerAnswerFillsTheRows();
     void roiShowsFiveCharacters_data();
     void roiShowsFiveCharacters();
+    void edgeShiftShowsItsLeadingDigits();
     void answerForRowsRebuiltMeanwhileIsNotWritten();
     void correlationAgainstTheStandard();
     void correlationMapsFromTheRatioMaps();
@@ -229,6 +230,20 @@ void AnalyzerElemsTest::roiShowsFiveCharacters()
     a.analyzeSpectrumElemsFinished(resultOf({ 1 }, roi));
     QCOMPARE(child<QLineEdit>(*a.elems[0], "ROI")->text(), shown);
     QCOMPARE(child<QLineEdit>(*a.elems[0], "NROI")->text(), shown);
+}
+
+void AnalyzerElemsTest::edgeShiftShowsItsLeadingDigits()
+{
+    // The edge-shift field is narrower than six digits; with the cursor left at the end it
+    // showed only the tail, which reads as another number.
+    Analyzer a;
+    a.setTargetElements("Fe");
+    ElemsResult r = resultOf({ 1 });
+    r.elemEdgeShift[0] = 5.48712;
+    a.analyzeSpectrumElemsFinished(r);
+    const QLineEdit* de = child<QLineEdit>(*a.elems[0], "DE");
+    QCOMPARE(de->text(), QString("5.48712"));
+    QCOMPARE(de->cursorPosition(), 0);
 }
 
 void AnalyzerElemsTest::answerForRowsRebuiltMeanwhileIsNotWritten()
