@@ -17,8 +17,6 @@ namespace {
 // Progress of a walk whose new row has just begun, in per cent of the area's height.
 double rowProgress(const ScanIter& s) { return double(s.cy - s.y0) / double(s.y1 - s.y0) * 100; }
 
-bool centreInGrid(const ScanIter& s) { return s.cx >= 0 && s.cx < s.W && s.cy >= 0 && s.cy < s.H; }
-
 void resetAndNumber(const QVector<Analyzed2DRes*>& maps, const ScanIter& area)
 {
     for (int i = 0; i < maps.size(); ++i) {
@@ -203,10 +201,9 @@ void Body::recordResForAPoint()
 
 void Body::recordElemsResForAPoint()
 {
+    // A block centred outside the image has an empty spectrum; its answer, background values
+    // throughout, fills the block's pixels inside the image like any block without an edge.
     const ScanIter& s = elemsScan;
-    // A centre outside the image has no spectrum: its answer holds only background values.
-    if (!centreInGrid(s))
-        return;
     const ElemsResult& r = analyzer->lastElemsResult;
     const QVector<double>* kinds[ElemCtrl::mapKinds] = { &r.elemDmut, &r.elemRatio, &r.elemMuAbove, &r.elemMuBelow, &r.elemEdgeShift, &r.elemROI, &r.elemNROI };
     for (int k = 0; k < ElemCtrl::mapKinds; ++k) {

@@ -389,7 +389,8 @@ private slots:
     }
 
     // A selection narrower than a block at the right edge puts the only block's centre outside the
-    // image: it has no spectrum, and its background answer is not written over the image.
+    // image: its spectrum is empty, so every element takes the background values, and those fill
+    // the block's column inside the image as for any block without an edge.
     void elementBlockCentredOutside()
     {
         QTemporaryDir dir;
@@ -399,6 +400,7 @@ private slots:
         prepare(body, 1);
         Analyzer* a = body.analyzer;
         a->setTargetElements(QStringLiteral("Fe"));
+        panelWidget<QLineEdit>(a, "BGVDMut")->setText(QStringLiteral("0.5"));
         body.dispA->setSelectedArea(5, 0, 6, 3);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
@@ -406,8 +408,14 @@ private slots:
         QCOMPARE(body.elemsScan.cx, 6);
         QVERIFY(done.wait(20000));
         QCOMPARE(elemsSent.count(), 1);
-        for (int y = 0; y < 3; ++y)
-            QCOMPARE(a->elems[0]->roiMap.valueAt(5, y), 0.0); // the background ROI would be -1
+        ElemCtrl* fe = a->elems[0];
+        for (int y = 0; y < 3; ++y) {
+            QCOMPARE(fe->roiMap.valueAt(5, y), -1.0); // BGVROI
+            QCOMPARE(fe->dmutMap.valueAt(5, y), 0.5); // BGVDMut
+            QCOMPARE(fe->ratioMap.valueAt(5, y), 1.0); // 0.5 / 0.5
+            QCOMPARE(fe->roiMap.valueAt(3, y), 0.0); // outside the block
+        }
+        QCOMPARE(fe->roiMap.dataMin, -1.0);
     }
 
     // One block (the selection is smaller than a block) of a 6 x 3 stack whose pixels rise by 1 per
