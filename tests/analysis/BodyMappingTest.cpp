@@ -196,6 +196,42 @@ private slots:
         QCOMPARE(a->lcfRefs[2]->maps[0]->dataMax, -1e300);
     }
 
+    // A block that no combination of the references matches, so the fractions are the least-squares
+    // solution: below 7100 eV the block sits at 0.2 of its jump from 7010 to 7090 eV, where
+    // reference 1 ramps as (E - 7000) / 250 (k / 25 at 7000 + 10 k) and reference 2 is 0; from
+    // 7100 eV on all three are 1 (21 points). Every fit window lies on flat parts, so the
+    // normalised curves are these. By hand, the normal equations
+    //   (S + 21) c1 + 21 c2 = 21 + 0.2 x 45 / 25,   21 c1 + 21 c2 = 21,   S = sum k^2 / 625 = 285 / 625
+    // give c1 + c2 = 1 and S c1 = 0.36: c1 = 0.36 / 0.456 = 15 / 19, c2 = 4 / 19; the amounts are
+    // these times the jump, 9 pixels x 400.
+    void lcfLeastSquares()
+    {
+        QTemporaryDir dir;
+        Body body;
+        const auto plateau = [](double e) { return e <= 7000 ? 0 : e < 7100 ? 0.2 : 1; };
+        const auto frames = stackOf(3, 3, [&](int, int, double e) { return 1000 + 400 * plateau(e); });
+        QVERIFY(loadStack(body, QDir(dir.path()), 3, 3, firstE, stepE, frames));
+        prepare(body, 1);
+        const QString r1 = dir.filePath(QStringLiteral("ramp.dat"));
+        const QString r2 = dir.filePath(QStringLiteral("step.dat"));
+        QVERIFY(writeReference(r1, [](double e) { return e <= 7000 ? 0 : e < 7100 ? (e - 7000) / 250 : 1; }));
+        QVERIFY(writeReference(r2, step1));
+        Analyzer* a = body.analyzer;
+        a->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
+        a->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        body.startLCF2DAnalysis();
+        QVERIFY(done.wait(20000));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), 15.0 / 19, 1e-9, 1e-9);
+                QCOMPARE_NEAR(a->lcfRefs[1]->maps[1]->valueAt(x, y), 4.0 / 19, 1e-9, 1e-9);
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[0]->valueAt(x, y), 3600 * 15.0 / 19, 1e-9, 1e-6);
+                QCOMPARE_NEAR(a->lcfRefs[1]->maps[0]->valueAt(x, y), 3600 * 4.0 / 19, 1e-9, 1e-6);
+            }
+        }
+    }
+
     // A cursor request sent just before the start is answered during the mapping and ignored; a
     // real mouse move while the mapping runs reaches the main window but sends nothing to the panel.
     void cursorDuringMapping()
