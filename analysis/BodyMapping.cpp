@@ -50,11 +50,12 @@ bool Body::beginMapping(bool elems)
         return false;
     }
     if (i1Frames.isEmpty()) {
-        emit finishBatchExec();
+        answerBatchLine(inBatchLine);
         return false;
     }
     busy2D = true;
     elemsMapping = elems;
+    mappingByBatch = inBatchLine;
     analyzer->setContAccess(true);
     setMappingProgress(0);
     setupScanArea(elems ? elemsScan : lcfScan);
@@ -94,14 +95,21 @@ void Body::stop2DAnalysis()
     busy2D = false;
     analyzer->setContAccess(false);
     logMsg(QStringLiteral("2da 4:"));
-    emit finishBatchExec();
+    answerBatchLine(inBatchLine || mappingByBatch);
 }
 
 void Body::stopElems2DAnalysis()
 {
     busy2D = false;
     analyzer->setContAccess(false);
-    emit finishBatchExec();
+    answerBatchLine(inBatchLine || mappingByBatch);
+}
+
+void Body::answerBatchLine(bool byBatch)
+{
+    mappingByBatch = false;
+    if (byBatch)
+        emit finishBatchExec();
 }
 
 void Body::analyzeAPoint(ScanIter& it)
@@ -169,7 +177,7 @@ void Body::advanceMapping()
     setMappingProgress(100);
     if (!elemsMapping)
         logMsg(QStringLiteral("2da 3:"));
-    emit finishBatchExec();
+    answerBatchLine(mappingByBatch);
 }
 
 void Body::setMappingProgress(double perCent)
