@@ -1,5 +1,6 @@
 #include "analysis/LCFReference.h"
 
+#include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "widgets/Kurvex.h"
 
@@ -108,11 +109,8 @@ void LCFReferenceTest::unreadableFileKeepsTheLoadedReference()
     QVERIFY(dir.isValid());
     const QString good = writeStep(dir, "good.txt", 6000);
     const QString bad = dir.filePath("bad.txt");
-    if (!content.isEmpty()) {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(content.toLatin1());
-    }
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(bad, content.toLatin1()));
 
     LCFReference row;
     row.XFS->load(good);

@@ -1,6 +1,7 @@
 #include "core/Analyzed2DRes.h"
 
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
 #include "core/SafeConvert.h"
@@ -35,12 +36,6 @@ template <typename F> void fillBlocks(Analyzed2DRes& m, F value)
     do {
         m.setData(s.cx, s.cy, s.xw, s.yw, value(s.cx, s.cy));
     } while (s.next(&newRow));
-}
-
-QString fileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<unreadable>");
 }
 
 } // namespace
@@ -207,7 +202,7 @@ void Analyzed2DResTest::exportUsesShownArray()
     QCOMPARE(int(out[1]), 32767); // (6 - 4) / (8 - 4)
     const QString path = dir.filePath("shown.txt");
     writeAnalyzed2DResText(m.get(), QFileInfo(path), false, false);
-    QCOMPARE(fileText(path), QString("0 10\n"));
+    QCOMPARE(readAll(path), QString("0 10\n"));
 }
 
 void Analyzed2DResTest::deglitchSpike_data()
@@ -339,11 +334,11 @@ void Analyzed2DResTest::textExport()
     m->showProc = true;
     const QString path = dir.filePath("map.txt");
     writeAnalyzed2DResText(m.get(), QFileInfo(path), comma, xyList);
-    QCOMPARE(fileText(path), expected);
+    QCOMPARE(readAll(path), expected);
 
     Analyzed2DRes empty("a2d empty");
     writeAnalyzed2DResText(&empty, QFileInfo(path), comma, false);
-    QCOMPARE(fileText(path), QString("0\n")); // the default walker's one block
+    QCOMPARE(readAll(path), QString("0\n")); // the default walker's one block
 }
 
 void Analyzed2DResTest::textExportCannotOpen()

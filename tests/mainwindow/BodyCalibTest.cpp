@@ -6,6 +6,7 @@
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
@@ -82,11 +83,7 @@ class BodyCalibTest : public QObject {
     QString writeText(const QString& name, const QByteArray& text)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return QString();
-        f.write(text);
-        return path;
+        return writeBytes(path, text) ? path : QString();
     }
 
     bool loadStack(Body& body)

@@ -4,6 +4,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
@@ -55,12 +56,6 @@ QVector<int> perPixel(const QVector<int>& blocks)
         for (int x = 0; x < 6; x++)
             v << blocks.value(x / 3 + 2 * (y / 3));
     return v;
-}
-
-QString readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
@@ -57,12 +58,6 @@ class BodySaveTest : public QObject {
     {
         return load(body, true, 3, 6, 6, 7000, 10, [](int k, int x, int y) { return quint16((k + 1) * (10 + x + 10 * y)); })
             && load(body, false, 1, 6, 6, 7000, 10, [](int, int, int) { return quint16(1000); });
-    }
-
-    static QString readAll(const QString& name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
     }
 
     static bool constantFrame(const QString& name, int w, int h, double v)
@@ -228,11 +223,7 @@ private slots:
         QDir wd(dir.filePath("wd"));
         QVERIFY(wd.mkpath("."));
         QVERIFY(QDir::setCurrent(wd.path()));
-        {
-            QFile old(wd.filePath("flat.dat"));
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write(QByteArray(10000, 'x'));
-        }
+        QVERIFY(writeBytes(wd.filePath("flat.dat"), QByteArray(10000, 'x')));
         Body empty;
         const bool withoutFrames = empty.saveFlatDark();
         const bool darkBefore = QFile::exists(wd.filePath("dark.dat"));

@@ -2,6 +2,7 @@
 // and texts are worked out by hand in the comments; TIFF files are read back through the frame reader.
 #include "mainwindow/MapSave.h"
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
 #include "core/ScanIter.h"
@@ -33,12 +34,6 @@ void fillSixBlocks(Analyzed2DRes& map)
     do {
         map.setData(s.cx, s.cy, s.xw, s.yw, values[k++]);
     } while (s.next(&newRow));
-}
-
-QString readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
 }
 
 } // namespace
@@ -148,11 +143,7 @@ private slots:
         Analyzed2DRes map("m");
         fillSixBlocks(map);
         const QString name = dir.filePath(QStringLiteral("map-%1-%2.dat").arg(comma).arg(xyList));
-        {
-            QFile old(name);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write(QByteArray(400, 'x'));
-        }
+        QVERIFY(writeBytes(name, QByteArray(400, 'x')));
         QVERIFY(saveMapAsText(map, name, comma, xyList));
         QCOMPARE(readAll(name), expected);
     }
