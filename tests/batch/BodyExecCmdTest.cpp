@@ -7,6 +7,7 @@
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
 #include "common/LoadEnd.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
@@ -835,15 +836,8 @@ private slots:
         QVERIFY(!ref.isEmpty());
         Body body;
         Analyzed2DRes* amount = body.analyzer->lcfRefs[0]->maps[0];
-        ScanIter s;
-        s.setup(6, 6, 1, 1, QRectF(0, 0, 6, 6), -1, -1);
-        amount->resetArea(s);
-        const double values[] = { 0.5, 1, 1.5, 2.5 };
-        bool newRow = false;
-        for (double v : values) {
-            amount->setData(s.cx, s.cy, s.xw, s.yw, v);
-            s.next(&newRow);
-        }
+        walkWholeGrid(*amount, 6, 6, 1);
+        fillBlocksInOrder(*amount, { 0.5, 1, 1.5, 2.5 });
         amount->genImg();
 
         QDir out(path(QStringLiteral("maps")));
@@ -875,15 +869,12 @@ private slots:
     void savesResultMaps()
     {
         Body body;
-        ScanIter grid;
-        grid.setup(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
         for (int i = 0; i < 2; i++) {
             LCFReference* row = body.analyzer->lcfRefs[i];
             row->XFS->fileChosen = true;
             for (Analyzed2DRes* m : row->maps) {
-                m->resetArea(grid);
-                for (int p = 0; p < 4; p++)
-                    m->setData(p % 2, p / 2, 0, 0, p == i ? 10.0 : 1.0);
+                walkWholeGrid(*m, 2, 2, 0);
+                fillBlocks(*m, [i](int x, int y) { return x + 2 * y == i ? 10.0 : 1.0; });
                 m->genImg();
             }
         }

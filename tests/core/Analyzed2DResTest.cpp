@@ -1,5 +1,6 @@
 #include "core/Analyzed2DRes.h"
 
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "common/TextFiles.h"
 #include "core/ColorTables.h"
@@ -25,17 +26,6 @@ std::unique_ptr<Analyzed2DRes> mapOf(int W, int H, int hw, QRectF rect = QRectF(
     s.setup(W, H, hw, hw, rect.isNull() ? QRectF(0, 0, W, H) : rect, -1, -1);
     m->resetArea(s);
     return m;
-}
-
-// Writes value(cx, cy) into every block of the map's area, as an analysis does.
-template <typename F> void fillBlocks(Analyzed2DRes& m, F value)
-{
-    ScanIter s = m.area;
-    s.restart();
-    bool newRow = false;
-    do {
-        m.setData(s.cx, s.cy, s.xw, s.yw, value(s.cx, s.cy));
-    } while (s.next(&newRow));
 }
 
 } // namespace

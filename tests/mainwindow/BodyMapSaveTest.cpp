@@ -3,6 +3,7 @@
 // "save all images" over the rows in use. Expected contents are worked out by hand in the comments.
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
@@ -23,16 +24,10 @@ namespace {
 
 // A width x 6 grid walked in 3 x 3 blocks from (0, 0); values[k] goes to the k-th block of the walk.
 // At width 6 the centres are (1, 1) (4, 1) / (1, 4) (4, 4).
-void fillBlocks(Analyzed2DRes* m, int width, const QVector<double>& values)
+void fillSixHigh(Analyzed2DRes* m, int width, const QVector<double>& values)
 {
-    ScanIter s;
-    s.setup(width, 6, 1, 1, QRectF(0, 0, width, 6), -1, -1);
-    m->resetArea(s);
-    int k = 0;
-    bool newRow = false;
-    do
-        m->setData(s.cx, s.cy, s.xw, s.yw, values.value(k++));
-    while (s.next(&newRow));
+    walkWholeGrid(*m, width, 6, 1);
+    fillBlocksInOrder(*m, values);
 }
 
 // The samples of a 16-bit TIFF, row after row; empty when it cannot be read or is not w x h.
@@ -77,9 +72,9 @@ class BodyMapSaveTest : public QObject {
     static void showRow2(Body& body)
     {
         QVector<LCFReference*>& rows = body.analyzer->lcfRefs;
-        fillBlocks(rows[0]->maps[0], 6, { 9, 9, 9, 9 });
-        fillBlocks(rows[2]->maps[0], 6, { 0.5, 1, 1.5, 2.5 });
-        fillBlocks(rows[2]->maps[1], 6, { 1, 0.5, 0.25, 0 });
+        fillSixHigh(rows[0]->maps[0], 6, { 9, 9, 9, 9 });
+        fillSixHigh(rows[2]->maps[0], 6, { 0.5, 1, 1.5, 2.5 });
+        fillSixHigh(rows[2]->maps[1], 6, { 1, 0.5, 0.25, 0 });
         body.analyzer->selectImage(2);
     }
 
@@ -178,7 +173,7 @@ private slots:
         Body body;
         Analyzer* a = body.analyzer;
         a->setAnalysisMode(1);
-        fillBlocks(&a->raDMutMap, 6, { 4, 3, 2, 0 });
+        fillSixHigh(&a->raDMutMap, 6, { 4, 3, 2, 0 });
         a->raDMutMap.genImg();
         a->selectImage(a->lcfRefs.count()); // ShowDMuT
         QCOMPARE(a->currentResultMap(), &a->raDMutMap);
@@ -231,7 +226,7 @@ private slots:
         const int widths[4][2] = { { 6, 4 }, { 6, 6 }, { 6, 6 }, { 5, 6 } };
         for (int i = 0; i < 4; i++)
             for (int m = 0; m < 2; m++) {
-                fillBlocks(a->lcfRefs[i]->maps[m], widths[i][m], { 0, 1, 2, 3 });
+                fillSixHigh(a->lcfRefs[i]->maps[m], widths[i][m], { 0, 1, 2, 3 });
                 if (i != 3 || m == 0)
                     a->lcfRefs[i]->maps[m]->genImg();
             }

@@ -5,6 +5,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
 #include "common/Compare.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
 #include "common/TextFiles.h"
@@ -287,17 +288,14 @@ private slots:
     void referenceRows()
     {
         Body body;
-        ScanIter grid;
-        grid.setup(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
         for (int i = 0; i < 4; i++) {
             LCFReference* row = body.analyzer->lcfRefs[i];
             row->XFS->fileChosen = i != 3;
             row->XFS->Use->setChecked(i != 2);
             for (int a = 0; a < 2; a++) {
                 Analyzed2DRes* m = row->maps[a];
-                m->resetArea(grid);
-                for (int p = 0; p < 4; p++)
-                    m->setData(p % 2, p / 2, 0, 0, p == i ? 10.0 + a : 1.0);
+                walkWholeGrid(*m, 2, 2, 0);
+                fillBlocks(*m, [i, a](int x, int y) { return x + 2 * y == i ? 10.0 + a : 1.0; });
                 if (i != 1 || a != 1)
                     m->genImg();
             }

@@ -1,6 +1,7 @@
 // Result maps written as 16-bit TIFF and text, and the reference rows' map images. Expected samples
 // and texts are worked out by hand in the comments; TIFF files are read back through the frame reader.
 #include "mainwindow/MapSave.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
@@ -25,15 +26,8 @@ namespace {
 // 0, 2.5, 5 / 7.5, 10, 12; its data range is 0 .. 12.
 void fillSixBlocks(Analyzed2DRes& map)
 {
-    ScanIter s;
-    s.setup(9, 6, 1, 1, QRectF(0, 0, 9, 6), -1, -1);
-    map.resetArea(s);
-    const double values[] = { 0, 2.5, 5, 7.5, 10, 12 };
-    int k = 0;
-    bool newRow = false;
-    do {
-        map.setData(s.cx, s.cy, s.xw, s.yw, values[k++]);
-    } while (s.next(&newRow));
+    walkWholeGrid(map, 9, 6, 1);
+    fillBlocksInOrder(map, { 0, 2.5, 5, 7.5, 10, 12 });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "widgets/ImgDispA.h"
 
 #include "common/Compare.h"
+#include "common/MapFill.h"
 #include "core/Analyzed2DRes.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
@@ -90,12 +91,8 @@ void compareRect(const QRectF& actual, const QRectF& expected)
 // A 4 x 2 map of the values 1..8, imaged with its data range.
 void fillMap(Analyzed2DRes& map)
 {
-    ScanIter walker;
-    walker.setup(4, 2, 0, 0, QRectF(0, 0, 4, 2), 1, 1);
-    map.resetArea(walker);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            map.setData(x, y, 0, 0, 1 + x + 4 * y);
+    walkWholeGrid(map, 4, 2, 0);
+    fillBlocks(map, [](int x, int y) { return 1 + x + 4 * y; });
     map.genImg();
 }
 
