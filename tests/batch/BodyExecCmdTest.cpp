@@ -4,11 +4,13 @@
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
 #include "batch/BatchCtrl.h"
+#include "common/CalibStack.h"
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
 #include "common/LoadEnd.h"
 #include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/ScanIter.h"
@@ -710,20 +712,10 @@ private slots:
     // 3 x 3 blocks whose edge lies 10 eV apart, so the map holds -10, 0 and 10 eV.
     void calibrationScript()
     {
-        QStringList names;
-        for (int k = 0; k < 4; ++k) {
-            QVector<quint16> samples(9 * 3);
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 9; ++x)
-                    samples[x + 9 * y] = k > x / 3 ? 100 : 1000;
-            names << path(QStringLiteral("c%1.tif").arg(k));
-            QVERIFY(TiffWriter().write16(names.last(), 9, 3, samples.constData()));
-        }
+        const QStringList names = writeCalibFrames(QDir(dir.path()), QStringLiteral("c"));
+        QCOMPARE(names.size(), 4);
         const QString std = path(QStringLiteral("std.dat"));
-        QFile s(std);
-        QVERIFY(s.open(QIODevice::WriteOnly));
-        s.write("7000 0\n7010 0\n7020 1\n7030 1\n");
-        s.close();
+        QVERIFY(writeBytes(std, calibStandard));
         const QString map = path(QStringLiteral("calibrated"));
 
         Body body;
