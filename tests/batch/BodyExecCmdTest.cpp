@@ -10,6 +10,7 @@
 #include "common/LoadEnd.h"
 #include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/ReferenceFiles.h"
 #include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
@@ -96,10 +97,7 @@ class BodyExecCmdTest : public QObject {
     QString referenceFile() const
     {
         const QString ref = path(QStringLiteral("ref.dat"));
-        QFile r(ref);
-        if (!r.open(QIODevice::WriteOnly) || r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n") < 0)
-            return QString();
-        return ref;
+        return writeBytes(ref, fourPointReference) ? ref : QString();
     }
 
     // Ramp frames f0.tif ... of 8 x 6 samples, frame k based at 1000 + 100 k.

@@ -5,6 +5,7 @@
 #include "analysis/LCFReference.h"
 #include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/ReferenceFiles.h"
 #include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
@@ -211,11 +212,7 @@ private slots:
     void allImages()
     {
         const QString ref = dir.filePath("ref.dat");
-        {
-            QFile r(ref);
-            QVERIFY(r.open(QIODevice::WriteOnly));
-            r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n");
-        }
+        QVERIFY(writeBytes(ref, fourPointReference));
         Body body;
         Analyzer* a = body.analyzer;
         QCOMPARE(a->lcfRefs.count(), 4);
