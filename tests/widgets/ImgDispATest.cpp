@@ -2,6 +2,7 @@
 
 #include "common/Compare.h"
 #include "common/MapFill.h"
+#include "common/MemoryFrame.h"
 #include "core/Analyzed2DRes.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
@@ -23,18 +24,9 @@ namespace {
 // range 0..255 a sample v draws as the grey level v.
 std::unique_ptr<TiffData> makeFrame(int w, int h, const std::function<quint16(int, int)>& sample)
 {
-    auto f = std::make_unique<TiffData>();
-    f->width = w;
-    f->height = h;
-    f->pixelType = TiffData::ImU16;
+    auto f = memoryFrame(w, h, sample);
     f->min = 0;
     f->max = 255;
-    for (int y = 0; y < h; ++y) {
-        auto* row = new quint16[w];
-        for (int x = 0; x < w; ++x)
-            row[x] = sample(x, y);
-        f->rows.append(row);
-    }
     f->colorBar = mainColorBar;
     return f;
 }
