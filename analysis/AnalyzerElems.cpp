@@ -5,6 +5,7 @@
 #include "analysis/AnalyzeProc.h"
 #include "analysis/ElemCtrl.h"
 #include "core/AtomicData.h"
+#include "core/TextUtil.h"
 #include "widgets/Kurvex.h"
 
 #include <QButtonGroup>
@@ -12,16 +13,10 @@
 
 #include <cmath>
 
-namespace {
-
-QString g6(double v) { return QString::number(v, 'g', 6); }
-
-} // namespace
-
 void Analyzer::setupElemsPart()
 {
     corAbove = false;
-    CorTh->setText(g6(0.999));
+    CorTh->setText(numberText(0.999));
     corTh = 0.999;
     recalcCorMap();
 
@@ -91,7 +86,7 @@ void Analyzer::newElems()
         for (int k = 0; k < ElemCtrl::mapKinds; ++k)
             row->map(k)->name = QStringLiteral("%1 Elem Ctrl %2").arg(name, QLatin1String(tags[k]));
         row->No->setText(QString::number(z));
-        row->Eng->setText(g6(1000 * edgeEnergyOf(z, edge)));
+        row->Eng->setText(numberText(1000 * edgeEnergyOf(z, edge)));
         elems.append(row);
     }
 
@@ -163,16 +158,16 @@ void Analyzer::analyzeSpectrumElemsFinished(ElemsResult r)
         for (int i = 0; i < n; ++i) {
             ElemCtrl* row = elems[i];
             row->dmut = r.elemDmut[i];
-            row->DMuT->setText(g6(row->dmut));
+            row->DMuT->setText(numberText(row->dmut));
             row->ratio = r.elemRatio[i];
-            row->Ratio->setText(g6(row->ratio));
+            row->Ratio->setText(numberText(row->ratio));
             row->muAbove = r.elemMuAbove[i];
             row->muBelow = r.elemMuBelow[i];
-            row->DE->setText(g6(r.elemEdgeShift[i]));
+            row->DE->setText(numberText(r.elemEdgeShift[i]));
             // The narrow field would show the text's tail ("3712" of "5.48712"): show its start.
             row->DE->setCursorPosition(0);
-            row->ROI->setText(g6(r.elemROI[i]).left(5));
-            row->NROI->setText(g6(r.elemNROI[i]).left(5));
+            row->ROI->setText(numberText(r.elemROI[i]).left(5));
+            row->NROI->setText(numberText(r.elemNROI[i]).left(5));
         }
         calcCorrelation();
     }
@@ -199,7 +194,7 @@ void Analyzer::calcCorrelation()
 void Analyzer::setCorrelation(double cor)
 {
     correlation = cor;
-    ElemsCorrelation->setText(g6(cor));
+    ElemsCorrelation->setText(numberText(cor));
     const bool above = cor > corTh;
     if (above != corAbove) {
         ElemsCorrelation->setStyleSheet(
@@ -211,7 +206,7 @@ void Analyzer::setCorrelation(double cor)
 void Analyzer::setElemsStd()
 {
     for (ElemCtrl* row : elems) {
-        row->StdRatio->setText(g6(row->ratio));
+        row->StdRatio->setText(numberText(row->ratio));
         row->stdRatio = row->ratio;
     }
     recalcCorMap();
@@ -220,7 +215,7 @@ void Analyzer::setElemsStd()
 void Analyzer::newCorTh()
 {
     const double v = CorTh->text().toDouble();
-    CorTh->setText(g6(v));
+    CorTh->setText(numberText(v));
     corTh = v;
     recalcCorMap();
 }
@@ -275,7 +270,7 @@ void Analyzer::selectElemsImage(int type)
 void Analyzer::setElemsDE(double dE)
 {
     for (ElemCtrl* row : elems)
-        row->PrePostDE->setText(g6(dE));
+        row->PrePostDE->setText(numberText(dE));
 }
 
 void Analyzer::setElemNoNeg(QString name, bool f)
@@ -289,15 +284,15 @@ void Analyzer::setElemThreshold(QString name, double th)
 {
     for (ElemCtrl* row : elems)
         if (row->Name->text() == name)
-            row->ThDMut->setText(g6(th));
+            row->ThDMut->setText(numberText(th));
 }
 
 void Analyzer::setElemROI(QString name, double start, double end)
 {
     for (ElemCtrl* row : elems) {
         if (row->Name->text() == name) {
-            row->ROIs->setText(g6(start));
-            row->ROIe->setText(g6(end));
+            row->ROIs->setText(numberText(start));
+            row->ROIe->setText(numberText(end));
         }
     }
 }

@@ -17,8 +17,6 @@ namespace {
 // Progress of a walk whose new row has just begun, in per cent of the area's height.
 double rowProgress(const ScanIter& s) { return double(s.cy - s.y0) / double(s.y1 - s.y0) * 100; }
 
-bool centreInGrid(const ScanIter& s) { return s.cx >= 0 && s.cx < s.W && s.cy >= 0 && s.cy < s.H; }
-
 void resetAndNumber(const QVector<Analyzed2DRes*>& maps, const ScanIter& area)
 {
     for (int i = 0; i < maps.size(); ++i) {
@@ -52,11 +50,12 @@ bool Body::beginMapping(bool elems)
         return false;
     }
     if (i1Frames.isEmpty()) {
-        emit finishBatchExec();
+        answerBatchLine(inBatchLine);
         return false;
     }
     busy2D = true;
     elemsMapping = elems;
+    mappingByBatch = inBatchLine;
     analyzer->setContAccess(true);
     setMappingProgress(0);
     setupScanArea(elems ? elemsScan : lcfScan);
@@ -96,14 +95,21 @@ void Body::stop2DAnalysis()
     busy2D = false;
     analyzer->setContAccess(false);
     logMsg(QStringLiteral("2da 4:"));
-    emit finishBatchExec();
+    answerBatchLine(inBatchLine || mappingByBatch);
 }
 
 void Body::stopElems2DAnalysis()
 {
     busy2D = false;
     analyzer->setContAccess(false);
-    emit finishBatchExec();
+    answerBatchLine(inBatchLine || mappingByBatch);
+}
+
+void Body::answerBatchLine(bool byBatch)
+{
+    mappingByBatch = false;
+    if (byBatch)
+        emit finishBatchExec();
 }
 
 void Body::analyzeAPoint(ScanIter& it)
@@ -171,7 +177,7 @@ void Body::advanceMapping()
     setMappingProgress(100);
     if (!elemsMapping)
         logMsg(QStringLiteral("2da 3:"));
-    emit finishBatchExec();
+    answerBatchLine(mappingByBatch);
 }
 
 void Body::setMappingProgress(double perCent)
@@ -203,10 +209,9 @@ void Body::recordResForAPoint()
 
 void Body::recordElemsResForAPoint()
 {
+    // A block centred outside the image has an empty spectrum; its answer, background values
+    // throughout, fills the block's pixels inside the image like any block without an edge.
     const ScanIter& s = elemsScan;
-    // A centre outside the image has no spectrum: its answer holds only background values.
-    if (!centreInGrid(s))
-        return;
     const ElemsResult& r = analyzer->lastElemsResult;
     const QVector<double>* kinds[ElemCtrl::mapKinds] = { &r.elemDmut, &r.elemRatio, &r.elemMuAbove, &r.elemMuBelow, &r.elemEdgeShift, &r.elemROI, &r.elemNROI };
     for (int k = 0; k < ElemCtrl::mapKinds; ++k) {

@@ -5,12 +5,7 @@
 #include "analysis/AElemsConds.h"
 #include "analysis/Analyzer.h"
 #include "batch/ExecCmd.h"
-
-namespace {
-
-QString g6(double v) { return QString::number(v, 'g', 6); }
-
-} // namespace
+#include "core/TextUtil.h"
 
 ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
 {
@@ -95,7 +90,7 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
         p->setElemsDE(a.x(0));
         break;
     case CmdCode::AnalyzerElemsSetCorrTh:
-        p->CorTh->setText(g6(a.x(0)));
+        p->CorTh->setText(numberText(a.x(0)));
         p->corTh = a.x(0);
         p->recalcCorMap();
         break;
@@ -119,19 +114,19 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
         break;
     // The background values take the second argument; the first is any word.
     case CmdCode::AnalyzerElemsBgDMut:
-        p->AElemsCds->BGVDMut->setText(g6(a.x(1)));
+        p->AElemsCds->BGVDMut->setText(numberText(a.x(1)));
         break;
     case CmdCode::AnalyzerElemsBgDMutR:
-        p->AElemsCds->BGVDMutR->setText(g6(a.x(1)));
+        p->AElemsCds->BGVDMutR->setText(numberText(a.x(1)));
         break;
     case CmdCode::AnalyzerElemsBgDE:
-        p->AElemsCds->BGVDE->setText(g6(a.x(1)));
+        p->AElemsCds->BGVDE->setText(numberText(a.x(1)));
         break;
     case CmdCode::AnalyzerElemsBgROI:
-        p->AElemsCds->BGVROI->setText(g6(a.x(1)));
+        p->AElemsCds->BGVROI->setText(numberText(a.x(1)));
         break;
     case CmdCode::AnalyzerElemsBgNROI:
-        p->AElemsCds->BGVNROI->setText(g6(a.x(1)));
+        p->AElemsCds->BGVNROI->setText(numberText(a.x(1)));
         break;
     default:
         return ExecDone::NotMine;

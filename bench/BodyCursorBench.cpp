@@ -73,8 +73,9 @@ void fill(Body& body, Stacks& stacks, int side, int count, int cy)
     body.SelectI1Files->Selected->addItem(QStringLiteral("frame")); // a current frame for the profiles
 }
 
-// One move: as the image display drives it, without painting (no event loop runs here).
-void BM_CursorMove(benchmark::State& state)
+// Times move(body, x, y) over cursor positions wandering 16 x 9 pixels about the middle of a stack of
+// range(1) I1 and I0 frames of range(0)^2 pixels, with 21 x 21 blocks (half widths 10).
+template <typename Move> void timeMoves(benchmark::State& state, Move move)
 {
     const int side = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
@@ -86,30 +87,29 @@ void BM_CursorMove(benchmark::State& state)
     fill(body, stacks, side, count, cy);
     int k = 0;
     for (auto _ : state) {
-        const double x = side / 2 + (k++ % 16) - 8;
-        const double y = cy + (k % 9) - 4;
-        body.showXafsSpectrum(x, y);
-        body.dispA->setRealMousePos(x, y); // the profiles and the read-out
-        benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
+        const int x = side / 2 + (k++ % 16) - 8;
+        const int y = cy + (k % 9) - 4;
+        move(body, x, y);
     }
     state.SetItemsProcessed(state.iterations() * 2 * count * 21 * 21);
     stacks.release(body.i1Frames);
     stacks.release(body.i0Frames);
 }
 
+// One move: as the image display drives it, without painting (no event loop runs here).
+void BM_CursorMove(benchmark::State& state)
+{
+    timeMoves(state, [](Body& body, int x, int y) {
+        body.showXafsSpectrum(x, y);
+        body.dispA->setRealMousePos(x, y); // the profiles and the read-out
+        benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
+    });
+}
+
 // The floor: every sample of the 21 x 21 block of every I1 and I0 frame read once.
 void BM_ReadBlockOnce(benchmark::State& state)
 {
-    const int side = static_cast<int>(state.range(0));
-    const int count = static_cast<int>(state.range(1));
-    Body body;
-    Stacks stacks;
-    const int cy = side / 2;
-    fill(body, stacks, side, count, cy);
-    int k = 0;
-    for (auto _ : state) {
-        const int x = side / 2 + (k++ % 16) - 8;
-        const int y = cy + (k % 9) - 4;
+    timeMoves(state, [](Body& body, int x, int y) {
         double total = 0;
         for (const QVector<TiffData*>* stack : { &body.i1Frames, &body.i0Frames })
             for (const TiffData* f : *stack)
@@ -119,10 +119,7 @@ void BM_ReadBlockOnce(benchmark::State& state)
                         total += row[i];
                 }
         benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * 2 * count * 21 * 21);
-    stacks.release(body.i1Frames);
-    stacks.release(body.i0Frames);
+    });
 }
 
 } // namespace

@@ -21,6 +21,8 @@ QString valueOfKey(const QByteArray& buf, const QString& key, const char& delim,
     return QString::fromUtf8(value.constData(), zero < 0 ? value.size() : zero);
 }
 
+QString numberText(double v) { return QString::number(v, 'g', 6); }
+
 QString withThousandsSep(QString s)
 {
     int p = s.indexOf(QLatin1Char('.'));

@@ -16,6 +16,9 @@ QStringList argsAfter(const QString& line, const QString& keyword);
 // read as UTF-8 up to a zero byte; def when key is absent.
 QString valueOfKey(const QByteArray& buf, const QString& key, const char& delim, const QString& def);
 
+// A number as the program writes it into fields, logs and files: six significant digits.
+QString numberText(double v);
+
 // Commas between groups of three digits of the integer part (before the first "."),
 // a leading minus sign not counted.
 QString withThousandsSep(QString s);

@@ -295,6 +295,11 @@ private:
     void setMappingProgress(double perCent);
     // Which kind the running mapping is; meaningful only while busy2D is set.
     bool elemsMapping = false;
+    // The running mapping completes a batch line: only then does its end or stop answer the
+    // interpreter, so a mapping of the panel's buttons never advances a run waiting on a load.
+    bool mappingByBatch = false;
+    // finishBatchExec() when a batch line is in flight for this start or stop.
+    void answerBatchLine(bool byBatch);
     // Set when the panel's answer in hand produced a correlation of its own (the panel keeps the
     // previous one otherwise).
     bool correlationFresh = false;

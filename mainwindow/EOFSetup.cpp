@@ -1,6 +1,7 @@
 #include "mainwindow/EOFSetup.h"
 
 #include "core/Globals.h"
+#include "core/TextUtil.h"
 
 #include <QDebug>
 #include <QFile>
@@ -22,8 +23,6 @@ const char* const presetPatterns[] = {
 };
 
 } // namespace
-
-QString EOFSetup::fieldText(double v) { return QString::number(v, 'g', 6); }
 
 EOFSetup::EOFSetup(QWidget* parent)
     : QFrame(parent)
@@ -138,7 +137,7 @@ double EOFSetup::calcEnergy(int i) const
 void EOFSetup::setEndFromDelta()
 {
     const int n = NumOfPoints->text().toInt();
-    End->setText(fieldText(n * Delta->text().toDouble() + Start->text().toDouble()));
+    End->setText(numberText(n * Delta->text().toDouble() + Start->text().toDouble()));
 }
 
 void EOFSetup::setDeltaFromEnd()
@@ -148,7 +147,7 @@ void EOFSetup::setDeltaFromEnd()
         qDebug() << "Number of points must be above 0:" << NumOfPoints->text();
         return;
     }
-    Delta->setText(fieldText((End->text().toDouble() - Start->text().toDouble()) / n));
+    Delta->setText(numberText((End->text().toDouble() - Start->text().toDouble()) / n));
 }
 
 void EOFSetup::newStart() { setEndFromDelta(); }

@@ -20,9 +20,6 @@ class EOFSetup : public QFrame, public Ui_EngOfFilesSetup {
 public:
     explicit EOFSetup(QWidget* parent = nullptr);
 
-    // How numbers are written into the fields: six significant digits.
-    static QString fieldText(double v);
-
     // i is the file's position in the list the user chose (skipped and cut files counted).
     double getEnergy(const QString& name, int i) const;
     double energyFromFileName(const QString& name, int i) const;

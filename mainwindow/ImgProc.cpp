@@ -2,6 +2,7 @@
 
 #include "core/ColorTables.h"
 #include "core/SafeConvert.h"
+#include "core/TextUtil.h"
 #include "core/TiffData.h"
 
 #include <QDebug>
@@ -10,8 +11,6 @@
 #include <climits>
 
 namespace {
-
-QString numberText(double v) { return QString::number(v, 'g', 6); }
 
 double fieldValue(const QLineEdit* edit) { return edit->text().toDouble(); }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/SelectDataFiles.h"
 
 #include "core/Globals.h"
+#include "core/TextUtil.h"
 #include "mainwindow/EOFSetup.h"
 
 #include <QFileDialog>
@@ -104,19 +105,19 @@ void SelectDataFiles::setEngByCalc(bool f)
 
 void SelectDataFiles::setEngCalcStart(double v)
 {
-    eofSetup->Start->setText(EOFSetup::fieldText(v));
+    eofSetup->Start->setText(numberText(v));
     eofSetup->newStart();
 }
 
 void SelectDataFiles::setEngCalcDelta(double v)
 {
-    eofSetup->Delta->setText(EOFSetup::fieldText(v));
+    eofSetup->Delta->setText(numberText(v));
     eofSetup->newDelta();
 }
 
 void SelectDataFiles::setEngCalcEnd(double v)
 {
-    eofSetup->End->setText(EOFSetup::fieldText(v));
+    eofSetup->End->setText(numberText(v));
     eofSetup->newEnd();
 }
 
@@ -150,7 +151,7 @@ void SelectDataFiles::setEngByNameRegExp(const QString& pattern)
     eofSetup->Pattern->setText(pattern);
 }
 
-void SelectDataFiles::setEngByNameFactor(double factor) { eofSetup->Factor->setText(EOFSetup::fieldText(factor)); }
+void SelectDataFiles::setEngByNameFactor(double factor) { eofSetup->Factor->setText(numberText(factor)); }
 
 void SelectDataFiles::setEngByRef(const QString& fname)
 {

@@ -6,6 +6,7 @@
 #include "common/Child.h"
 #include "common/Compare.h"
 #include "common/Curves.h"
+#include "common/ReferenceFiles.h"
 #include "widgets/Kurvex.h"
 
 #include <QButtonGroup>
@@ -27,17 +28,7 @@ namespace {
 // flat (0 below both steps, 1 above): the LCF fractions are the mixing weights exactly.
 double step(int e, int at) { return e >= at ? 1.0 : 0.0; }
 
-QString writeStep(const QTemporaryDir& dir, const QString& name, int at)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&f);
-    for (int e = 5000; e <= 7000; e += 5)
-        out << e << ' ' << step(e, at) << '\n';
-    return path;
-}
+QString writeStep(const QTemporaryDir& dir, const QString& name, int at) { return writeStepSpectrum(dir.filePath(name), at, 5); }
 
 XafsSpectrum mix(double a, double b)
 {

@@ -109,6 +109,14 @@ template <class T> T* panelWidget(Analyzer* a, const char* name) { return a->fin
 QString panelText(Analyzer* a, const char* name) { return panelWidget<QLabel>(a, name)->text(); }
 void clickPanel(Analyzer* a, const char* name) { panelWidget<QPushButton>(a, name)->click(); }
 
+// Runs f as the batch executor runs a mapping line, so that the mapping answers the interpreter.
+void asBatchLine(Body& body, const std::function<void()>& f)
+{
+    body.inBatchLine = true;
+    f();
+    body.inBatchLine = false;
+}
+
 // The y of a request's spectrum at 7100 eV: N (1000 + 400 f) for a block of N pixels.
 double yAt7100(const XafsSpectrum& s) { return s.size() > 20 ? s.y(20) : -1; }
 
@@ -149,7 +157,7 @@ private slots:
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
-        body.startLCF2DAnalysis();
+        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
         QVERIFY(body.busy2D);
         QVERIFY(a->contAccess);
         QCOMPARE(done.count(), 0);
@@ -196,6 +204,42 @@ private slots:
         QCOMPARE(a->lcfRefs[2]->maps[0]->dataMax, -1e300);
     }
 
+    // A block that no combination of the references matches, so the fractions are the least-squares
+    // solution: below 7100 eV the block sits at 0.2 of its jump from 7010 to 7090 eV, where
+    // reference 1 ramps as (E - 7000) / 250 (k / 25 at 7000 + 10 k) and reference 2 is 0; from
+    // 7100 eV on all three are 1 (21 points). Every fit window lies on flat parts, so the
+    // normalised curves are these. By hand, the normal equations
+    //   (S + 21) c1 + 21 c2 = 21 + 0.2 x 45 / 25,   21 c1 + 21 c2 = 21,   S = sum k^2 / 625 = 285 / 625
+    // give c1 + c2 = 1 and S c1 = 0.36: c1 = 0.36 / 0.456 = 15 / 19, c2 = 4 / 19; the amounts are
+    // these times the jump, 9 pixels x 400.
+    void lcfLeastSquares()
+    {
+        QTemporaryDir dir;
+        Body body;
+        const auto plateau = [](double e) { return e <= 7000 ? 0 : e < 7100 ? 0.2 : 1; };
+        const auto frames = stackOf(3, 3, [&](int, int, double e) { return 1000 + 400 * plateau(e); });
+        QVERIFY(loadStack(body, QDir(dir.path()), 3, 3, firstE, stepE, frames));
+        prepare(body, 1);
+        const QString r1 = dir.filePath(QStringLiteral("ramp.dat"));
+        const QString r2 = dir.filePath(QStringLiteral("step.dat"));
+        QVERIFY(writeReference(r1, [](double e) { return e <= 7000 ? 0 : e < 7100 ? (e - 7000) / 250 : 1; }));
+        QVERIFY(writeReference(r2, step1));
+        Analyzer* a = body.analyzer;
+        a->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
+        a->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
+        QVERIFY(done.wait(20000));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), 15.0 / 19, 1e-9, 1e-9);
+                QCOMPARE_NEAR(a->lcfRefs[1]->maps[1]->valueAt(x, y), 4.0 / 19, 1e-9, 1e-9);
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[0]->valueAt(x, y), 3600 * 15.0 / 19, 1e-9, 1e-6);
+                QCOMPARE_NEAR(a->lcfRefs[1]->maps[0]->valueAt(x, y), 3600 * 4.0 / 19, 1e-9, 1e-6);
+            }
+        }
+    }
+
     // A cursor request sent just before the start is answered during the mapping and ignored; a
     // real mouse move while the mapping runs reaches the main window but sends nothing to the panel.
     void cursorDuringMapping()
@@ -214,7 +258,7 @@ private slots:
         body.showXafsSpectrum(0, 0); // in flight when the mapping starts
         QCOMPARE(sent.count(), 1);
         const XafsSpectrum shown = a->currentSpectrum;
-        body.startLCF2DAnalysis();
+        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
         QCOMPARE(sent.count(), 2);
 
         const QString before = body.Position->text();
@@ -252,12 +296,13 @@ private slots:
         QVector<double> sentY;
         connect(a, &Analyzer::analyzeSpectrum0, this, [&](const LCFRequest& r) { sentY << yAt7100(r.spectrum); });
 
-        body.startLCF2DAnalysis();
-        body.startLCF2DAnalysis(); // stops
+        const auto start = [&] { asBatchLine(body, [&] { body.startLCF2DAnalysis(); }); };
+        start();
+        start(); // stops
         QVERIFY(!body.busy2D);
         QVERIFY(!a->contAccess);
         QCOMPARE(done.count(), 1);
-        body.startLCF2DAnalysis();
+        start();
         QCOMPARE(body.answersDue, 2);
         QCOMPARE(sent.count(), 2);
 
@@ -285,8 +330,8 @@ private slots:
         QSignalSpy answered(a, &Analyzer::finished);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
-        body.startLCF2DAnalysis();
-        clickPanel(a, "AskAnalyzeElems");
+        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
+        clickPanel(a, "AskAnalyzeElems"); // completes the mapping's batch line
         QVERIFY(!body.busy2D);
         QCOMPARE(done.count(), 1);
         QCOMPARE(elemsSent.count(), 0);
@@ -300,32 +345,73 @@ private slots:
     void startWithoutFrames_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("byBatch");
         QTest::addColumn<int>("answers");
-        QTest::newRow("LCF") << 0 << 1;
-        QTest::newRow("element") << 1 << 1;
-        QTest::newRow("residual absorption") << 2 << 0; // its batch command answers for it
+        QTest::newRow("LCF button") << 0 << false << 0;
+        QTest::newRow("LCF batch line") << 0 << true << 1;
+        QTest::newRow("element button") << 1 << false << 0;
+        QTest::newRow("element batch line") << 1 << true << 1;
+        QTest::newRow("residual absorption batch line") << 2 << true << 0; // its command answers for it
     }
     void startWithoutFrames()
     {
         QFETCH(int, kind);
+        QFETCH(bool, byBatch);
         QFETCH(int, answers);
         Body body;
         Analyzer* a = body.analyzer;
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
+        body.inBatchLine = byBatch;
         if (kind == 0)
             clickPanel(a, "AskAnalyze");
         else if (kind == 1)
             clickPanel(a, "AskAnalyzeElems");
         else
             clickPanel(a, "AskRAAnalyze");
+        body.inBatchLine = false;
         QCOMPARE(done.count(), answers);
         QVERIFY(!body.busy2D);
         QVERIFY(!a->contAccess);
         QCOMPARE(sent.count() + elemsSent.count(), 0);
         QCOMPARE(panelText(a, "Progress"), QStringLiteral("0%"));
         QCOMPARE(a->raDMutMap.area.W, 0);
+    }
+
+    // The interpreter hears of a mapping only for a batch line: the one that started it (at its end
+    // or stop) or the one that stops it. A mapping of the buttons that ends or is stopped by the
+    // button while a run waits on a load must not advance the run.
+    void batchAnswers_data()
+    {
+        QTest::addColumn<bool>("startByBatch");
+        QTest::addColumn<int>("stop"); // 0 none, 1 the button, 2 a batch line
+        QTest::addColumn<int>("answers");
+        QTest::newRow("button, to its end") << false << 0 << 0;
+        QTest::newRow("button, stopped by the button") << false << 1 << 0;
+        QTest::newRow("button, stopped by a batch line") << false << 2 << 1;
+        QTest::newRow("batch line, stopped by the button") << true << 1 << 1;
+        QTest::newRow("batch line, to its end") << true << 0 << 1;
+    }
+    void batchAnswers()
+    {
+        QFETCH(bool, startByBatch);
+        QFETCH(int, stop);
+        QFETCH(int, answers);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        QSignalSpy answered(body.analyzer, &Analyzer::finished);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        body.inBatchLine = startByBatch;
+        body.startLCF2DAnalysis();
+        body.inBatchLine = stop == 2;
+        if (stop != 0)
+            body.startLCF2DAnalysis();
+        body.inBatchLine = false;
+        while (body.busy2D || body.answersDue > 0)
+            QVERIFY(answered.wait(20000));
+        QCOMPARE(done.count(), answers);
     }
 
     // Two element rows, Fe (K edge 7112 eV) and Ni (K edge 8333 eV, beyond the stack), on a 6 x 3
@@ -344,14 +430,15 @@ private slots:
         a->setElemsDE(30);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy answered(a, &Analyzer::analyzeElemsFinished);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
         clickPanel(a, "AskAnalyzeElems"); // the panel shows its LCF mode: element requests all the same
         QVERIFY(body.busy2D);
         QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral(" 0.00"));
-        QVERIFY(done.wait(20000));
-        QTest::qWait(50);
-        QCOMPARE(done.count(), 1);
+        while (body.busy2D)
+            QVERIFY(answered.wait(20000));
+        QCOMPARE(done.count(), 0); // started by the button: no batch line to complete
         QCOMPARE(elemsSent.count(), 2);
         QCOMPARE(sent.count(), 0);
         QVERIFY(!a->contAccess);
@@ -389,7 +476,8 @@ private slots:
     }
 
     // A selection narrower than a block at the right edge puts the only block's centre outside the
-    // image: it has no spectrum, and its background answer is not written over the image.
+    // image: its spectrum is empty, so every element takes the background values, and those fill
+    // the block's column inside the image as for any block without an edge.
     void elementBlockCentredOutside()
     {
         QTemporaryDir dir;
@@ -399,15 +487,22 @@ private slots:
         prepare(body, 1);
         Analyzer* a = body.analyzer;
         a->setTargetElements(QStringLiteral("Fe"));
+        panelWidget<QLineEdit>(a, "BGVDMut")->setText(QStringLiteral("0.5"));
         body.dispA->setSelectedArea(5, 0, 6, 3);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.startElems2DAnalysis();
+        asBatchLine(body, [&] { body.startElems2DAnalysis(); });
         QCOMPARE(body.elemsScan.cx, 6);
         QVERIFY(done.wait(20000));
         QCOMPARE(elemsSent.count(), 1);
-        for (int y = 0; y < 3; ++y)
-            QCOMPARE(a->elems[0]->roiMap.valueAt(5, y), 0.0); // the background ROI would be -1
+        ElemCtrl* fe = a->elems[0];
+        for (int y = 0; y < 3; ++y) {
+            QCOMPARE(fe->roiMap.valueAt(5, y), -1.0); // BGVROI
+            QCOMPARE(fe->dmutMap.valueAt(5, y), 0.5); // BGVDMut
+            QCOMPARE(fe->ratioMap.valueAt(5, y), 1.0); // 0.5 / 0.5
+            QCOMPARE(fe->roiMap.valueAt(3, y), 0.0); // outside the block
+        }
+        QCOMPARE(fe->roiMap.dataMin, -1.0);
     }
 
     // One block (the selection is smaller than a block) of a 6 x 3 stack whose pixels rise by 1 per

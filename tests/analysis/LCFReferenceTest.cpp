@@ -1,5 +1,7 @@
 #include "analysis/LCFReference.h"
 
+#include "common/ReferenceFiles.h"
+#include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "widgets/Kurvex.h"
 
@@ -13,21 +15,8 @@
 
 namespace {
 
-// A step from 0 to 1 at `at` eV on a 10 eV grid from 5000 to 7000 eV: the half-level energy and
-// e0 lie halfway between the last 0 and the first 1, both backgrounds are flat (0 below, 1 above),
-// so the jump is 1 with either background model.
-QString writeStep(const QTemporaryDir& dir, const QString& name, int at)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&f);
-    out << "# energy mu\n";
-    for (int e = 5000; e <= 7000; e += 10)
-        out << e << ' ' << (e >= at ? 1 : 0) << '\n';
-    return path;
-}
+// A step at `at` eV on a 10 eV grid: the jump is 1 with either background model.
+QString writeStep(const QTemporaryDir& dir, const QString& name, int at) { return writeStepSpectrum(dir.filePath(name), at, 10); }
 
 } // namespace
 
@@ -108,11 +97,8 @@ void LCFReferenceTest::unreadableFileKeepsTheLoadedReference()
     QVERIFY(dir.isValid());
     const QString good = writeStep(dir, "good.txt", 6000);
     const QString bad = dir.filePath("bad.txt");
-    if (!content.isEmpty()) {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(content.toLatin1());
-    }
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(bad, content.toLatin1()));
 
     LCFReference row;
     row.XFS->load(good);

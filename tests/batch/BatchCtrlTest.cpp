@@ -1,6 +1,7 @@
 // The batch window on its own: how Exec cuts the editor into lines, batch files in and out,
 // the log, and its file dialogs.
 #include "batch/BatchCtrl.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 
 #include <QFile>
@@ -100,10 +101,7 @@ private slots:
         ctrl.save(name);
         QCOMPARE(fileBytes(name), QByteArray("x"));
 
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("skip_i1 2\n:echo \"a b\"");
-        f.close();
+        QVERIFY(writeBytes(name, "skip_i1 2\n:echo \"a b\""));
         ctrl.BatchCmds->setPlainText(QStringLiteral("old"));
         emit ctrl.loadDialog->fileSelected(name);
         QCOMPARE(ctrl.BatchCmds->toPlainText(), QStringLiteral("skip_i1 2\n:echo \"a b\"\n"));

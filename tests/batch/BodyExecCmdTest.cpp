@@ -4,10 +4,14 @@
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
 #include "batch/BatchCtrl.h"
+#include "common/CalibStack.h"
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
 #include "common/LoadEnd.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/ReferenceFiles.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/ScanIter.h"
@@ -93,10 +97,7 @@ class BodyExecCmdTest : public QObject {
     QString referenceFile() const
     {
         const QString ref = path(QStringLiteral("ref.dat"));
-        QFile r(ref);
-        if (!r.open(QIODevice::WriteOnly) || r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n") < 0)
-            return QString();
-        return ref;
+        return writeBytes(ref, fourPointReference) ? ref : QString();
     }
 
     // Ramp frames f0.tif ... of 8 x 6 samples, frame k based at 1000 + 100 k.
@@ -709,20 +710,10 @@ private slots:
     // 3 x 3 blocks whose edge lies 10 eV apart, so the map holds -10, 0 and 10 eV.
     void calibrationScript()
     {
-        QStringList names;
-        for (int k = 0; k < 4; ++k) {
-            QVector<quint16> samples(9 * 3);
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 9; ++x)
-                    samples[x + 9 * y] = k > x / 3 ? 100 : 1000;
-            names << path(QStringLiteral("c%1.tif").arg(k));
-            QVERIFY(TiffWriter().write16(names.last(), 9, 3, samples.constData()));
-        }
+        const QStringList names = writeCalibFrames(QDir(dir.path()), QStringLiteral("c"));
+        QCOMPARE(names.size(), 4);
         const QString std = path(QStringLiteral("std.dat"));
-        QFile s(std);
-        QVERIFY(s.open(QIODevice::WriteOnly));
-        s.write("7000 0\n7010 0\n7020 1\n7030 1\n");
-        s.close();
+        QVERIFY(writeBytes(std, calibStandard));
         const QString map = path(QStringLiteral("calibrated"));
 
         Body body;
@@ -835,15 +826,8 @@ private slots:
         QVERIFY(!ref.isEmpty());
         Body body;
         Analyzed2DRes* amount = body.analyzer->lcfRefs[0]->maps[0];
-        ScanIter s;
-        s.setup(6, 6, 1, 1, QRectF(0, 0, 6, 6), -1, -1);
-        amount->resetArea(s);
-        const double values[] = { 0.5, 1, 1.5, 2.5 };
-        bool newRow = false;
-        for (double v : values) {
-            amount->setData(s.cx, s.cy, s.xw, s.yw, v);
-            s.next(&newRow);
-        }
+        walkWholeGrid(*amount, 6, 6, 1);
+        fillBlocksInOrder(*amount, { 0.5, 1, 1.5, 2.5 });
         amount->genImg();
 
         QDir out(path(QStringLiteral("maps")));
@@ -875,15 +859,12 @@ private slots:
     void savesResultMaps()
     {
         Body body;
-        ScanIter grid;
-        grid.setup(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
         for (int i = 0; i < 2; i++) {
             LCFReference* row = body.analyzer->lcfRefs[i];
             row->XFS->fileChosen = true;
             for (Analyzed2DRes* m : row->maps) {
-                m->resetArea(grid);
-                for (int p = 0; p < 4; p++)
-                    m->setData(p % 2, p / 2, 0, 0, p == i ? 10.0 : 1.0);
+                walkWholeGrid(*m, 2, 2, 0);
+                fillBlocks(*m, [i](int x, int y) { return x + 2 * y == i ? 10.0 : 1.0; });
                 m->genImg();
             }
         }

@@ -1,6 +1,8 @@
 #include "core/Analyzed2DRes.h"
 
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
 #include "core/SafeConvert.h"
@@ -24,23 +26,6 @@ std::unique_ptr<Analyzed2DRes> mapOf(int W, int H, int hw, QRectF rect = QRectF(
     s.setup(W, H, hw, hw, rect.isNull() ? QRectF(0, 0, W, H) : rect, -1, -1);
     m->resetArea(s);
     return m;
-}
-
-// Writes value(cx, cy) into every block of the map's area, as an analysis does.
-template <typename F> void fillBlocks(Analyzed2DRes& m, F value)
-{
-    ScanIter s = m.area;
-    s.restart();
-    bool newRow = false;
-    do {
-        m.setData(s.cx, s.cy, s.xw, s.yw, value(s.cx, s.cy));
-    } while (s.next(&newRow));
-}
-
-QString fileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<unreadable>");
 }
 
 } // namespace
@@ -207,7 +192,7 @@ void Analyzed2DResTest::exportUsesShownArray()
     QCOMPARE(int(out[1]), 32767); // (6 - 4) / (8 - 4)
     const QString path = dir.filePath("shown.txt");
     writeAnalyzed2DResText(m.get(), QFileInfo(path), false, false);
-    QCOMPARE(fileText(path), QString("0 10\n"));
+    QCOMPARE(readAll(path), QString("0 10\n"));
 }
 
 void Analyzed2DResTest::deglitchSpike_data()
@@ -339,11 +324,11 @@ void Analyzed2DResTest::textExport()
     m->showProc = true;
     const QString path = dir.filePath("map.txt");
     writeAnalyzed2DResText(m.get(), QFileInfo(path), comma, xyList);
-    QCOMPARE(fileText(path), expected);
+    QCOMPARE(readAll(path), expected);
 
     Analyzed2DRes empty("a2d empty");
     writeAnalyzed2DResText(&empty, QFileInfo(path), comma, false);
-    QCOMPARE(fileText(path), QString("0\n")); // the default walker's one block
+    QCOMPARE(readAll(path), QString("0\n")); // the default walker's one block
 }
 
 void Analyzed2DResTest::textExportCannotOpen()

@@ -1,6 +1,7 @@
 #include "core/TiffData.h"
 
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,10 +149,7 @@ void FrameReaderTest::initTestCase() { QVERIFY(dir.isValid()); }
 QString FrameReaderTest::write(const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return writeBytes(path, bytes) ? path : QString();
 }
 
 void FrameReaderTest::tiff()

@@ -1,6 +1,7 @@
 #include "core/Params.h"
 
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,10 +35,7 @@ void parse(Params& p, const QStringList& args)
 QString writeFile(const QTemporaryDir& dir, const QByteArray& text)
 {
     const QString path = dir.filePath("config.cfg");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return path;
+    return writeBytes(path, text) ? path : QString();
 }
 }
 

@@ -1,6 +1,7 @@
 #include "core/XafsSpectrum.h"
 
 #include "common/Compare.h"
+#include "common/TextFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,11 +40,7 @@ void SpectrumFilesTest::init() { QVERIFY(dir.isValid()); }
 QString SpectrumFilesTest::write(const QByteArray& content)
 {
     const QString name = dir.filePath(QString("in%1.txt").arg(++serial));
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(content);
-    return name;
+    return writeBytes(name, content) ? name : QString();
 }
 
 void SpectrumFilesTest::angleScan_data()

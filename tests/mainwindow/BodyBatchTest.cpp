@@ -3,6 +3,7 @@
 // options "-b" and "-x", and shutdown while a run is going.
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/StartOptions.h"
@@ -69,10 +70,7 @@ private slots:
         QFETCH(QString, editor);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile f(dir.filePath(QStringLiteral("run.bat")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("skip_i1 3");
-        f.close();
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("run.bat")), "skip_i1 3"));
 
         Body body;
         StartOptions opts;

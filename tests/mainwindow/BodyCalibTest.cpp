@@ -3,9 +3,11 @@
 // With half widths 1 the blocks are the columns 0-2, 3-5 and 6-8; their samples drop from 1000 to 100
 // after frame 0, 1 and 2 respectively, so mu t steps up there and each block's half-level energy is
 // the middle of that step: 7005, 7015 and 7025 eV. The standard steps at 7015 eV.
+#include "common/CalibStack.h"
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
@@ -82,11 +84,7 @@ class BodyCalibTest : public QObject {
     QString writeText(const QString& name, const QByteArray& text)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return QString();
-        f.write(text);
-        return path;
+        return writeBytes(path, text) ? path : QString();
     }
 
     bool loadStack(Body& body)
@@ -94,23 +92,14 @@ class BodyCalibTest : public QObject {
         useEnergySeries(body.SelectI1Files, 7000, 10);
         body.HWidth->setText(QStringLiteral("1"));
         body.VWidth->setText(QStringLiteral("1"));
-        QStringList names;
-        for (int k = 0; k < 4; ++k) {
-            QVector<quint16> samples(9 * 3);
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 9; ++x)
-                    samples[x + 9 * y] = k > x / 3 ? 100 : 1000;
-            names << dir.filePath(QStringLiteral("f%1.tif").arg(serial++));
-            if (!TiffWriter().write16(names.last(), 9, 3, samples.constData()))
-                return false;
-        }
-        if (!readAndWait(body, true, names))
+        const QStringList names = writeCalibFrames(QDir(dir.path()), QStringLiteral("f%1_").arg(serial++));
+        if (names.isEmpty() || !readAndWait(body, true, names))
             return false;
         body.showData(0);
         return body.dispA->viewW == QRectF(0, 0, 9, 3);
     }
 
-    void loadStandard(Body& body) { body.calibCtrl->loadStd(writeText(QStringLiteral("std.dat"), "7000 0\n7010 0\n7020 1\n7030 1\n")); }
+    void loadStandard(Body& body) { body.calibCtrl->loadStd(writeText(QStringLiteral("std.dat"), calibStandard)); }
 
     static double block(const Body& body, int b) { return body.eShiftMap.valueAt(3 * b + 1, 1); }
 

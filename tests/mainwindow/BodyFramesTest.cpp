@@ -4,6 +4,7 @@
 #include "analysis/LCFReference.h"
 #include "common/FrameFiles.h"
 #include "common/LoadEnd.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
 #include "core/Analyzed2DRes.h"
@@ -338,12 +339,8 @@ private slots:
     {
         Body body;
         Analyzed2DRes* m = body.analyzer->lcfRefs[0]->maps[0]; // the map the panel designates at first
-        ScanIter s;
-        s.setup(3, 3, 0, 0, QRectF(0, 0, 3, 3), -1, -1);
-        m->resetArea(s);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x)
-                m->setData(x, y, 0, 0, x == 1 && y == 1 ? 100 : 1);
+        walkWholeGrid(*m, 3, 3, 0);
+        fillBlocks(*m, [](int x, int y) { return x == 1 && y == 1 ? 100 : 1; });
         body.DeGlitchFactor->setText(QStringLiteral("1.5"));
         body.DeGlitchRatio->setText(QStringLiteral("0.5"));
         body.DeGlitch->click();

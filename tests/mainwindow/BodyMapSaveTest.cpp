@@ -3,7 +3,10 @@
 // "save all images" over the rows in use. Expected contents are worked out by hand in the comments.
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/ReferenceFiles.h"
+#include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
@@ -22,16 +25,10 @@ namespace {
 
 // A width x 6 grid walked in 3 x 3 blocks from (0, 0); values[k] goes to the k-th block of the walk.
 // At width 6 the centres are (1, 1) (4, 1) / (1, 4) (4, 4).
-void fillBlocks(Analyzed2DRes* m, int width, const QVector<double>& values)
+void fillSixHigh(Analyzed2DRes* m, int width, const QVector<double>& values)
 {
-    ScanIter s;
-    s.setup(width, 6, 1, 1, QRectF(0, 0, width, 6), -1, -1);
-    m->resetArea(s);
-    int k = 0;
-    bool newRow = false;
-    do
-        m->setData(s.cx, s.cy, s.xw, s.yw, values.value(k++));
-    while (s.next(&newRow));
+    walkWholeGrid(*m, width, 6, 1);
+    fillBlocksInOrder(*m, values);
 }
 
 // The samples of a 16-bit TIFF, row after row; empty when it cannot be read or is not w x h.
@@ -57,12 +54,6 @@ QVector<int> perPixel(const QVector<int>& blocks)
     return v;
 }
 
-QString readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
-}
-
 } // namespace
 
 class BodyMapSaveTest : public QObject {
@@ -82,9 +73,9 @@ class BodyMapSaveTest : public QObject {
     static void showRow2(Body& body)
     {
         QVector<LCFReference*>& rows = body.analyzer->lcfRefs;
-        fillBlocks(rows[0]->maps[0], 6, { 9, 9, 9, 9 });
-        fillBlocks(rows[2]->maps[0], 6, { 0.5, 1, 1.5, 2.5 });
-        fillBlocks(rows[2]->maps[1], 6, { 1, 0.5, 0.25, 0 });
+        fillSixHigh(rows[0]->maps[0], 6, { 9, 9, 9, 9 });
+        fillSixHigh(rows[2]->maps[0], 6, { 0.5, 1, 1.5, 2.5 });
+        fillSixHigh(rows[2]->maps[1], 6, { 1, 0.5, 0.25, 0 });
         body.analyzer->selectImage(2);
     }
 
@@ -183,7 +174,7 @@ private slots:
         Body body;
         Analyzer* a = body.analyzer;
         a->setAnalysisMode(1);
-        fillBlocks(&a->raDMutMap, 6, { 4, 3, 2, 0 });
+        fillSixHigh(&a->raDMutMap, 6, { 4, 3, 2, 0 });
         a->raDMutMap.genImg();
         a->selectImage(a->lcfRefs.count()); // ShowDMuT
         QCOMPARE(a->currentResultMap(), &a->raDMutMap);
@@ -221,11 +212,7 @@ private slots:
     void allImages()
     {
         const QString ref = dir.filePath("ref.dat");
-        {
-            QFile r(ref);
-            QVERIFY(r.open(QIODevice::WriteOnly));
-            r.write("7000 0.1\n7010 0.2\n7020 1.1\n7030 1.2\n");
-        }
+        QVERIFY(writeBytes(ref, fourPointReference));
         Body body;
         Analyzer* a = body.analyzer;
         QCOMPARE(a->lcfRefs.count(), 4);
@@ -236,7 +223,7 @@ private slots:
         const int widths[4][2] = { { 6, 4 }, { 6, 6 }, { 6, 6 }, { 5, 6 } };
         for (int i = 0; i < 4; i++)
             for (int m = 0; m < 2; m++) {
-                fillBlocks(a->lcfRefs[i]->maps[m], widths[i][m], { 0, 1, 2, 3 });
+                fillSixHigh(a->lcfRefs[i]->maps[m], widths[i][m], { 0, 1, 2, 3 });
                 if (i != 3 || m == 0)
                     a->lcfRefs[i]->maps[m]->genImg();
             }

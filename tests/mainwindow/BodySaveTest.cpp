@@ -5,8 +5,10 @@
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
 #include "common/Compare.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
 #include "common/StackLoad.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
@@ -57,12 +59,6 @@ class BodySaveTest : public QObject {
     {
         return load(body, true, 3, 6, 6, 7000, 10, [](int k, int x, int y) { return quint16((k + 1) * (10 + x + 10 * y)); })
             && load(body, false, 1, 6, 6, 7000, 10, [](int, int, int) { return quint16(1000); });
-    }
-
-    static QString readAll(const QString& name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
     }
 
     static bool constantFrame(const QString& name, int w, int h, double v)
@@ -228,11 +224,7 @@ private slots:
         QDir wd(dir.filePath("wd"));
         QVERIFY(wd.mkpath("."));
         QVERIFY(QDir::setCurrent(wd.path()));
-        {
-            QFile old(wd.filePath("flat.dat"));
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write(QByteArray(10000, 'x'));
-        }
+        QVERIFY(writeBytes(wd.filePath("flat.dat"), QByteArray(10000, 'x')));
         Body empty;
         const bool withoutFrames = empty.saveFlatDark();
         const bool darkBefore = QFile::exists(wd.filePath("dark.dat"));
@@ -296,17 +288,14 @@ private slots:
     void referenceRows()
     {
         Body body;
-        ScanIter grid;
-        grid.setup(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
         for (int i = 0; i < 4; i++) {
             LCFReference* row = body.analyzer->lcfRefs[i];
             row->XFS->fileChosen = i != 3;
             row->XFS->Use->setChecked(i != 2);
             for (int a = 0; a < 2; a++) {
                 Analyzed2DRes* m = row->maps[a];
-                m->resetArea(grid);
-                for (int p = 0; p < 4; p++)
-                    m->setData(p % 2, p / 2, 0, 0, p == i ? 10.0 + a : 1.0);
+                walkWholeGrid(*m, 2, 2, 0);
+                fillBlocks(*m, [i, a](int x, int y) { return x + 2 * y == i ? 10.0 + a : 1.0; });
                 if (i != 1 || a != 1)
                     m->genImg();
             }

@@ -1,6 +1,7 @@
 // The calibration panel on its own: crystals, the edge-energy field, the standard chooser with its
 // fit, and the signals its buttons and dialogs raise.
 #include "mainwindow/CalibCtrl.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/XafsSpectrum.h"
 
@@ -19,11 +20,7 @@ class CalibCtrlTest : public QObject {
     QString writeStandard(const QString& name)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-            return QString();
-        f.write("6900 0\n7000 0\n7010 0\n7020 1\n7030 1\n7100 1\n");
-        return path;
+        return writeBytes(path, "6900 0\n7000 0\n7010 0\n7020 1\n7030 1\n7100 1\n") ? path : QString();
     }
 
 private slots:

@@ -1,6 +1,7 @@
 #include "mainwindow/EOFSetup.h"
 
 #include "common/Compare.h"
+#include "common/TextFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -47,10 +48,7 @@ static void finishEditing(QLineEdit* edit, const QString& text)
 static QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
 {
     const QString path = dir.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(content);
-    return path;
+    return writeBytes(path, content) ? path : QString();
 }
 
 void EOFSetupTest::startState()

@@ -1,7 +1,9 @@
 // Result maps written as 16-bit TIFF and text, and the reference rows' map images. Expected samples
 // and texts are worked out by hand in the comments; TIFF files are read back through the frame reader.
 #include "mainwindow/MapSave.h"
+#include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
 #include "core/ScanIter.h"
@@ -24,21 +26,8 @@ namespace {
 // 0, 2.5, 5 / 7.5, 10, 12; its data range is 0 .. 12.
 void fillSixBlocks(Analyzed2DRes& map)
 {
-    ScanIter s;
-    s.setup(9, 6, 1, 1, QRectF(0, 0, 9, 6), -1, -1);
-    map.resetArea(s);
-    const double values[] = { 0, 2.5, 5, 7.5, 10, 12 };
-    int k = 0;
-    bool newRow = false;
-    do {
-        map.setData(s.cx, s.cy, s.xw, s.yw, values[k++]);
-    } while (s.next(&newRow));
-}
-
-QString readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>");
+    walkWholeGrid(map, 9, 6, 1);
+    fillBlocksInOrder(map, { 0, 2.5, 5, 7.5, 10, 12 });
 }
 
 } // namespace
@@ -148,11 +137,7 @@ private slots:
         Analyzed2DRes map("m");
         fillSixBlocks(map);
         const QString name = dir.filePath(QStringLiteral("map-%1-%2.dat").arg(comma).arg(xyList));
-        {
-            QFile old(name);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write(QByteArray(400, 'x'));
-        }
+        QVERIFY(writeBytes(name, QByteArray(400, 'x')));
         QVERIFY(saveMapAsText(map, name, comma, xyList));
         QCOMPARE(readAll(name), expected);
     }

@@ -1,6 +1,8 @@
 // End to end: the real program binary starts under the offscreen platform, shows its windows
 // and, when its main window is closed, shuts down and returns 0 by itself. A broken link of the
 // resources, a crash at start or at shutdown, or a leak reported by the sanitizers fails here.
+#include "common/TextFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,11 +37,9 @@ private slots:
         QTemporaryDir cwd;
         QVERIFY(cwd.isValid());
         if (!script.isEmpty()) {
-            QFile f(cwd.filePath(QStringLiteral("run.bat")));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-            f.close();
-            args << QStringLiteral("-b") << f.fileName() << QStringLiteral("-x");
+            const QString bat = cwd.filePath(QStringLiteral("run.bat"));
+            QVERIFY(writeBytes(bat, script.toUtf8()));
+            args << QStringLiteral("-b") << bat << QStringLiteral("-x");
         }
         QProcess program;
         program.setWorkingDirectory(cwd.path());

@@ -2,6 +2,7 @@
 // and the batch settings, for command lines and configuration files together.
 #include "mainwindow/StartOptions.h"
 #include "common/MessageCapture.h"
+#include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "core/Params.h"
 
@@ -20,12 +21,7 @@ private:
     QTemporaryDir dir;
     QString oldCwd;
 
-    static void writeFile(const QString& name, const QString& text)
-    {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(text.toUtf8());
-    }
+    static void writeFile(const QString& name, const QString& text) { QVERIFY(writeBytes(name, text.toUtf8())); }
 
     static void parse(Params& store, const QStringList& args)
     {

@@ -1,6 +1,8 @@
 #include "widgets/ImgDispA.h"
 
 #include "common/Compare.h"
+#include "common/MapFill.h"
+#include "common/MemoryFrame.h"
 #include "core/Analyzed2DRes.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
@@ -22,18 +24,9 @@ namespace {
 // range 0..255 a sample v draws as the grey level v.
 std::unique_ptr<TiffData> makeFrame(int w, int h, const std::function<quint16(int, int)>& sample)
 {
-    auto f = std::make_unique<TiffData>();
-    f->width = w;
-    f->height = h;
-    f->pixelType = TiffData::ImU16;
+    auto f = memoryFrame(w, h, sample);
     f->min = 0;
     f->max = 255;
-    for (int y = 0; y < h; ++y) {
-        auto* row = new quint16[w];
-        for (int x = 0; x < w; ++x)
-            row[x] = sample(x, y);
-        f->rows.append(row);
-    }
     f->colorBar = mainColorBar;
     return f;
 }
@@ -90,12 +83,8 @@ void compareRect(const QRectF& actual, const QRectF& expected)
 // A 4 x 2 map of the values 1..8, imaged with its data range.
 void fillMap(Analyzed2DRes& map)
 {
-    ScanIter walker;
-    walker.setup(4, 2, 0, 0, QRectF(0, 0, 4, 2), 1, 1);
-    map.resetArea(walker);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            map.setData(x, y, 0, 0, 1 + x + 4 * y);
+    walkWholeGrid(map, 4, 2, 0);
+    fillBlocks(map, [](int x, int y) { return 1 + x + 4 * y; });
     map.genImg();
 }
 
