@@ -37,6 +37,10 @@ void XafsSpectrum::normalize()
     peakAbovePost = 0;
     double sum = 0;
     int count = 0;
+    // Crossings of the mid line drawn through both points' mid values, for an edge that crosses
+    // no segment's mid_i: e0 = 0 would make the jump an extrapolation to 0 eV.
+    double fallbackSum = 0;
+    int fallbackCount = 0;
     const double s = readShift();
     const XY* p = points.constData();
     // A line without point i reads 0 there.
@@ -58,20 +62,20 @@ void XafsSpectrum::normalize()
                 const double mid = prei + 0.5 * (posti - prei);
                 const double x1 = p[i + 1].x - s;
                 const double y1 = p[i + 1].y;
-                const double pre1 = i + 1 < nPre ? pp[i + 1].y : 0.0;
-                const double post1 = i + 1 < nPost ? qp[i + 1].y : 0.0;
-                const double d1 = y1 - (pre1 + 0.5 * (post1 - pre1));
                 if ((y1 - mid) * (yi - mid) <= 0) {
                     sum += xi + (x1 - xi) * (mid - yi) / (y1 - yi);
                     ++count;
-                } else if ((yi - mid) * d1 < 0) {
+                } else {
                     // A mid line falling across the segment can pass between mid_i and point
-                    // i + 1: the edge then crosses no segment's mid_i, and e0 = 0 would make
-                    // the jump an extrapolation to 0 eV. Such a crossing counts where the
-                    // curve meets the mid line drawn through both points' mid values.
+                    // i + 1. Kept aside: it counts only when no segment crosses its mid_i.
+                    const double pre1 = i + 1 < nPre ? pp[i + 1].y : 0.0;
+                    const double post1 = i + 1 < nPost ? qp[i + 1].y : 0.0;
                     const double d0 = yi - mid;
-                    sum += xi + (x1 - xi) * d0 / (d0 - d1);
-                    ++count;
+                    const double d1 = y1 - (pre1 + 0.5 * (post1 - pre1));
+                    if (d0 * d1 < 0) {
+                        fallbackSum += xi + (x1 - xi) * d0 / (d0 - d1);
+                        ++fallbackCount;
+                    }
                 }
             }
             if (yi > peakY) {
@@ -80,6 +84,10 @@ void XafsSpectrum::normalize()
                 peakAbovePost = yi - posti;
             }
         }
+    }
+    if (count == 0) {
+        sum = fallbackSum;
+        count = fallbackCount;
     }
     e0 = count > 0 ? sum / count : 0;
     jump = post.valueAt(e0) - pre.valueAt(e0);

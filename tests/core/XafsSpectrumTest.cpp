@@ -38,6 +38,7 @@ private slots:
     void e0SearchBoundsAreStrict_data();
     void e0SearchBoundsAreStrict();
     void edgeBetweenMidValuesIsFound();
+    void regularCrossingsAloneSetE0();
     void emptyIsNotAnalysed();
     void tooFewPointsDropOldLines();
     void copyIsIndependent();
@@ -223,6 +224,27 @@ void XafsSpectrumTest::edgeBetweenMidValuesIsFound()
     // at 9000 + 10 x 0.5 / 0.503; jump = 2 - 1e-3 (e0 - 9000).
     QCOMPARE_NEAR(xs.e0, 9009.940357852883, 1e-12, 1e-9);
     QCOMPARE_NEAR(xs.jump, 1.990059642147117, 1e-9, 1e-9);
+}
+
+void XafsSpectrumTest::regularCrossingsAloneSetE0()
+{
+    // Lines set by hand (pre 0, post per point) and the e0 window opened wide, so only the
+    // crossing rule decides. Segments 0-1 and 1-2 cross their first point's mid value 1 at 0.5
+    // and 1.5; segment 2-3 crosses only the mid line through both mid values (1 at 2, 0.8 at 3),
+    // at 2 + 1 / 1.1. While regular crossings exist it stays out of the mean: e0 = 1, not 1.64.
+    XafsSpectrum xs;
+    const double ys[] = { 0, 2, 0, 0.9, 1.0 };
+    const double posts[] = { 2, 2, 2, 1.6, 1.6 };
+    for (int i = 0; i < 5; ++i) {
+        xs.append(i, ys[i]);
+        xs.pre.append(i, 0);
+        xs.post.append(i, posts[i]);
+    }
+    xs.preEnd = -1e9;
+    xs.postStart = 1e9;
+    xs.normalize();
+    QCOMPARE(xs.e0, 1.0);
+    QCOMPARE(xs.jump, 2.0);
 }
 
 void XafsSpectrumTest::emptyIsNotAnalysed()
