@@ -303,8 +303,8 @@ void KurvexTest::saveDataNamesAndContents_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QStringList>("written");
-    QTest::newRow("own suffix") << "spec.txt" << QStringList { "spec-T.txt", "spec-std.txt", "spec-other0.txt", "spec-other1.txt" };
-    QTest::newRow("no suffix gets dat") << "spec" << QStringList { "spec-T.dat", "spec-std.dat", "spec-other0.dat", "spec-other1.dat" };
+    QTest::newRow("own suffix") << "sample.txt" << QStringList { "sample-T.txt", "sample-std.txt", "sample-other0.txt", "sample-other1.txt" };
+    QTest::newRow("no suffix gets dat") << "sample" << QStringList { "sample-T.dat", "sample-std.dat", "sample-other0.dat", "sample-other1.dat" };
 }
 
 void KurvexTest::saveDataNamesAndContents()
@@ -344,15 +344,15 @@ void KurvexTest::saveDataGoesOnPastAFailure()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // A directory where the "-T" file would go cannot be opened for writing.
-    QVERIFY(QDir(dir.path()).mkdir("spec-T.dat"));
+    QVERIFY(QDir(dir.path()).mkdir("sample-T.dat"));
     k->setSpectrum(plotSpectrum({ 7000 }, { 1 }, { 1 }));
     k->reference = plotSpectrum({ 6990 }, { 5 }, { 1 });
     XafsSpectrum fit = plotSpectrum({ 7001 }, { 7 }, { 0.5 });
     k->others << &fit;
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Can not open .*spec-T\\.dat"));
-    k->saveData(dir.filePath("spec"));
-    QCOMPARE(readLines(dir.filePath("spec-std.dat")).size(), 3);
-    QCOMPARE(readLines(dir.filePath("spec-other0.dat")).size(), 3);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Can not open .*sample-T\\.dat"));
+    k->saveData(dir.filePath("sample"));
+    QCOMPARE(readLines(dir.filePath("sample-std.dat")).size(), 3);
+    QCOMPARE(readLines(dir.filePath("sample-other0.dat")).size(), 3);
 }
 
 QTEST_MAIN(KurvexTest)
