@@ -40,7 +40,9 @@ class TiffData;
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
 // calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
-// spectra).
+// spectra), BodyAlign.cpp (the image-alignment bridge); analysis/Body*.cpp (the block walk, the
+// two-dimensional mappings, Q-info and the Fourier correlation); batch/BodyExecCmd*.cpp (the
+// batch command executor).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
