@@ -38,6 +38,7 @@ struct Grey16 {
     quint32 addLo = 0; // add & 0xFFFF
     quint32 shiftHi = 0; // shift - 16
     quint32 lift = 0;
+    bool narrow = false; // mulHi < 2^15 and every sum below 2^31: the rows may take 16-bit multiplies
 };
 
 inline uchar grey16(quint32 s, const Grey16& g)
@@ -85,6 +86,43 @@ ORVANE_WIDE __m256i wideLevels(__m256i s, const Grey16Wide& g)
     return _mm256_subs_epu16(_mm256_packus_epi32(l, h), g.lift);
 }
 
+// The same levels for a narrow form in 16-bit multiplies: with d and low moved into signed range,
+// one madd gives d * mulHi + low (less 2^15 (mulHi + 1)); c puts that back, adds addHi and takes lift
+// off, so the arithmetic shift leaves level - lift, negative below level lift, which the signed pack
+// turns into 0 as the scalar clamp does. Lanes hold samples 0-15 in order; the bytes of two such
+// runs come out of the final pack in 64-bit quarters 0, 2, 1, 3.
+template <bool Flip>
+ORVANE_WIDE __m256i narrowLevels(__m256i s, __m256i flip, __m256i base, __m256i span, __m256i mulLo, __m256i mulHi1, __m256i c, __m128i shiftHi)
+{
+    const __m256i sign = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i u = Flip ? _mm256_xor_si256(s, flip) : s;
+    const __m256i d = _mm256_min_epu16(_mm256_subs_epu16(u, base), span);
+    const __m256i low = _mm256_xor_si256(_mm256_mulhi_epu16(d, mulLo), sign);
+    const __m256i ds = _mm256_xor_si256(d, sign);
+    const __m256i l = _mm256_sra_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(ds, low), mulHi1), c), shiftHi);
+    const __m256i h = _mm256_sra_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(ds, low), mulHi1), c), shiftHi);
+    return _mm256_packus_epi32(l, h);
+}
+
+template <bool Flip> ORVANE_WIDE long long narrowRun(const quint16* __restrict src, long long n, const Grey16& g, uchar* __restrict out)
+{
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(g.flip));
+    const __m256i base = _mm256_set1_epi16(static_cast<short>(g.base));
+    const __m256i span = _mm256_set1_epi16(static_cast<short>(g.span));
+    const __m256i mulLo = _mm256_set1_epi16(static_cast<short>(g.mulLo));
+    const __m256i mulHi1 = _mm256_set1_epi32(static_cast<int>(g.mulHi | (1u << 16))); // pairs (mulHi, 1)
+    const quint32 c = g.addHi + 32768u * (g.mulHi + 1) - (g.lift << g.shiftHi); // modulo 2^32
+    const __m256i cv = _mm256_set1_epi32(static_cast<int>(c));
+    const __m128i shiftHi = _mm_cvtsi32_si128(static_cast<int>(g.shiftHi));
+    long long k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i a = narrowLevels<Flip>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k)), flip, base, span, mulLo, mulHi1, cv, shiftHi);
+        const __m256i b = narrowLevels<Flip>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k + 16)), flip, base, span, mulLo, mulHi1, cv, shiftHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+    }
+    return k;
+}
+
 __attribute__((target("avx2"))) void grey16RowWide(const quint16* __restrict src, long long n, const Grey16& g, uchar* __restrict out)
 {
     Grey16Wide w;
@@ -97,7 +135,9 @@ __attribute__((target("avx2"))) void grey16RowWide(const quint16* __restrict src
     w.shiftHi = _mm_cvtsi32_si128(static_cast<int>(g.shiftHi));
     w.lift = _mm256_set1_epi16(static_cast<short>(g.lift));
     long long k = 0;
-    if (g.addLo == 0) {
+    if (g.narrow)
+        k = g.flip != 0 ? narrowRun<true>(src, n, g, out) : narrowRun<false>(src, n, g, out);
+    else if (g.addLo == 0) {
         for (; k + 32 <= n; k += 32) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
             const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k + 16));
@@ -159,50 +199,57 @@ bool fitGrey16(const ColorBar& bar, double min, double range, Grey16& g)
     const double slope = std::fabs(256.0 / (range * width));
     if (!std::isfinite(slope))
         return false;
-    int shift = 39;
-    while (shift > 16 && std::ldexp(slope, shift) > 70368744177664.0) // 2^46
-        --shift;
-    const double mul0 = std::round(std::ldexp(slope, shift));
-    if (mul0 > 70368744177664.0)
-        return false;
-    const long long one = 1LL << shift;
-    // Below the first level start the line may lie up to slope levels under 0.
-    const long long lift = static_cast<long long>(std::ceil(slope)) + 1;
-    if (lift > 16384)
-        return false;
-    for (int j = 0; j <= 4; ++j) {
-        const long long mul = static_cast<long long>(mul0) + ((j & 1) ? (j + 1) / 2 : -(j / 2));
-        if (mul < 0)
+    // A narrow form (mul below 2^31) is tried first, for the rows' 16-bit multiplies.
+    for (const bool narrow : { true, false }) {
+        const double cap = narrow ? 2147483640.0 : 70368744177664.0; // 2^31 less the steps of mul below, 2^46
+        int shift = 39;
+        while (shift > 16 && std::ldexp(slope, shift) > cap)
+            --shift;
+        const double mul0 = std::round(std::ldexp(slope, shift));
+        if (mul0 > cap)
             continue;
-        // Level k starts at first[k]: d(first[k]) * mul + add >= (k + lift) << shift > d(first[k] - 1) * mul + add.
-        long long addMin = 0, addEnd = LLONG_MAX; // add in [addMin, addEnd)
-        for (int k = 1; k < 256; ++k) {
-            if (first[k] < none)
-                addMin = std::max(addMin, (k + lift) * one - static_cast<long long>(dOf(first[k])) * mul);
-            if (first[k] > 0)
-                addEnd = std::min(addEnd, (k + lift) * one - static_cast<long long>(dOf(first[k] - 1)) * mul);
+        const long long one = 1LL << shift;
+        // Below the first level start the line may lie up to slope levels under 0.
+        const long long lift = static_cast<long long>(std::ceil(slope)) + 1;
+        if (lift > 16384)
+            return false;
+        for (int j = 0; j <= 4; ++j) {
+            const long long mul = static_cast<long long>(mul0) + ((j & 1) ? (j + 1) / 2 : -(j / 2));
+            if (mul < 0)
+                continue;
+            // Level k starts at first[k]: d(first[k]) * mul + add >= (k + lift) << shift > d(first[k] - 1) * mul + add.
+            long long addMin = 0, addEnd = LLONG_MAX; // add in [addMin, addEnd)
+            for (int k = 1; k < 256; ++k) {
+                if (first[k] < none)
+                    addMin = std::max(addMin, (k + lift) * one - static_cast<long long>(dOf(first[k])) * mul);
+                if (first[k] > 0)
+                    addEnd = std::min(addEnd, (k + lift) * one - static_cast<long long>(dOf(first[k] - 1)) * mul);
+            }
+            // The room for add is far wider than 2^16, so its low half can be 0 (the wide rows need it).
+            const long long add = (addMin + 0xFFFF) & ~0xFFFFLL;
+            if (add >= addEnd || static_cast<long long>(g.span) * (mul >> 16) + (add >> 16) + 65536 > 4294967295LL
+                || ((static_cast<long long>(g.span) * mul + add) >> shift) > 32767)
+                continue;
+            if (narrow && (static_cast<long long>(g.span) * (mul >> 16) + (add >> 16) + 65536 >= 2147483648LL || (lift << (shift - 16)) >= 2147483648LL))
+                continue;
+            g.mulHi = static_cast<quint32>(mul >> 16);
+            g.mulLo = static_cast<quint32>(mul & 0xFFFF);
+            g.addHi = static_cast<quint32>(add >> 16);
+            g.addLo = 0;
+            g.shiftHi = static_cast<quint32>(shift - 16);
+            g.lift = static_cast<quint32>(lift);
+            g.narrow = narrow;
+            // Check the form at both sides of every level start with the very function the rows use.
+            bool same = true;
+            for (int k = 1; k < 256 && same; ++k) {
+                if (first[k] < none)
+                    same = grey16(first[k] ^ g.flip, g) >= k;
+                if (same && first[k] > 0)
+                    same = grey16((first[k] - 1) ^ g.flip, g) < k;
+            }
+            if (same)
+                return true;
         }
-        // The room for add is far wider than 2^16, so its low half can be 0 (the wide rows need it).
-        const long long add = (addMin + 0xFFFF) & ~0xFFFFLL;
-        if (add >= addEnd || static_cast<long long>(g.span) * (mul >> 16) + (add >> 16) + 65536 > 4294967295LL
-            || ((static_cast<long long>(g.span) * mul + add) >> shift) > 32767)
-            continue;
-        g.mulHi = static_cast<quint32>(mul >> 16);
-        g.mulLo = static_cast<quint32>(mul & 0xFFFF);
-        g.addHi = static_cast<quint32>(add >> 16);
-        g.addLo = 0;
-        g.shiftHi = static_cast<quint32>(shift - 16);
-        g.lift = static_cast<quint32>(lift);
-        // Check the form at both sides of every level start with the very function the rows use.
-        bool same = true;
-        for (int k = 1; k < 256 && same; ++k) {
-            if (first[k] < none)
-                same = grey16(first[k] ^ g.flip, g) >= k;
-            if (same && first[k] > 0)
-                same = grey16((first[k] - 1) ^ g.flip, g) < k;
-        }
-        if (same)
-            return true;
     }
     return false;
 }
