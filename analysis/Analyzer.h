@@ -50,7 +50,7 @@ public:
     int mapsPerRef = 2; // a row's map 0 is the amount, map 1 the fraction
 
     // Element side.
-    QVector<ElemCtrl*> elems; // in display order; the spectrum plot reads this very list
+    QVector<ElemCtrl*> elems; // in display order; the spectrum plot marks them from a copy made in newElems
     QButtonGroup* targetGroup = nullptr; // rows' MainTarget radios, id = position; none before newElems
     QButtonGroup* showGroup = nullptr; // rows' Show radios, id = position; none before newElems
     QButtonGroup* elemsImgGroup = nullptr; // the nine element map types

@@ -13,6 +13,24 @@
 
 #include <cmath>
 
+namespace {
+
+// What the panel's plot marks of its rows: each row's edge and name, in row order.
+QVector<EdgeMarker> edgeMarkersOf(const QVector<ElemCtrl*>& rows)
+{
+    QVector<EdgeMarker> markers;
+    markers.reserve(rows.size());
+    for (const ElemCtrl* row : rows) {
+        EdgeMarker m;
+        m.name = row->Name->text();
+        m.energy = 1000.0 * edgeEnergyOf(row->z, row->edge); // keV to eV
+        markers.append(m);
+    }
+    return markers;
+}
+
+}
+
 void Analyzer::setupElemsPart()
 {
     corAbove = false;
@@ -28,8 +46,6 @@ void Analyzer::setupElemsPart()
     connect(CorTh, &QLineEdit::editingFinished, this, &Analyzer::newCorTh);
     connect(ReCalcCor, &QPushButton::clicked, this, &Analyzer::recalcCorMap);
     connect(AElemNames, &QLineEdit::editingFinished, this, &Analyzer::newElems);
-
-    analysisPlot->edgeMarkers = &elems;
 
     elemsImgGroup = new QButtonGroup(this);
     int type = 0;
@@ -110,6 +126,7 @@ void Analyzer::newElems()
         elems[0]->MainTarget->setChecked(true);
         elems[0]->Show->setChecked(true);
     }
+    analysisPlot->edgeMarkers = edgeMarkersOf(elems);
 }
 
 void Analyzer::setTargetElements(QString elements)

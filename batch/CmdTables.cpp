@@ -7,6 +7,8 @@ QVector<CmdEntry> cmdTable;
 
 void initCmdTables()
 {
+    if (!cmdTable.isEmpty())
+        return;
     ctrlWordTable << CmdEntry { 0, ":for" } << CmdEntry { 1, ":next" } << CmdEntry { 2, ":echo" } << CmdEntry { 3, ":rem_start" } << CmdEntry { 4, ":rem_end" }
                   << CmdEntry { 5, ":end" };
 

@@ -19,8 +19,8 @@ constexpr int noCmd = 112; // cmdCode of a word that is no command
 extern QVector<CmdEntry> ctrlWordTable;
 extern QVector<CmdEntry> cmdTable;
 
-// Appends the six control words and the 112 commands; it does not clear first, so it
-// runs once, from initGlobals.
+// The batch language's start-up: fills the tables with the six control words and the 112
+// commands, from main right after initGlobals; a later call leaves them as they are.
 void initCmdTables();
 
 int ctrlWordCode(const CmdLine& cmd);

@@ -1,9 +1,9 @@
 #include "core/Analyzed2DRes.h"
 
+#include "core/ColorScale.h"
 #include "core/Globals.h"
 #include "core/ImageBuffer.h"
 #include "core/SafeConvert.h"
-#include "widgets/ColorBar.h"
 
 #include <QDebug>
 #include <QFile>
@@ -113,7 +113,7 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
 void Analyzed2DRes::genImg()
 {
     releaseImage();
-    ColorBar* bar = mainColorBar;
+    const ColorScale* bar = mainColorBar;
     // Bytes per pixel follow the bar's actual mode, so a heat-mode bar cannot overrun the buffer.
     if (bar != nullptr)
         imageFormat = bar->colourMode;
@@ -331,7 +331,7 @@ void Analyzed2DRes::copyProc2Data()
 
 void Analyzed2DRes::updateColorBar()
 {
-    ColorBar* bar = mainColorBar;
+    ColorScale* bar = mainColorBar;
     if (bar == nullptr)
         return;
     bar->bottomValue = fixedScale ? fixedMin : (showProc ? procMin : dataMin);

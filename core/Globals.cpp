@@ -1,11 +1,10 @@
 #include "core/Globals.h"
 
-#include "batch/CmdTables.h"
 #include "core/ColorTables.h"
 
 QString dataRoot;
 QString batchDataRoot;
-ColorBar* mainColorBar = nullptr;
+ColorScale* mainColorBar = nullptr;
 int colourModeDefault = 24;
 bool debugMode = false;
 
@@ -21,6 +20,5 @@ void initGlobals()
     batchDataRoot = defaultDataRoot();
     dataRoot = defaultDataRoot();
     initColorTables();
-    initCmdTables();
     debugMode = false;
 }

@@ -8,7 +8,7 @@
 
 #include <cfloat>
 
-class ColorBar;
+class ColorScale;
 class QFile;
 class QImage;
 
@@ -61,7 +61,7 @@ public:
     double max = DBL_MIN; // smallest positive normal: an all-zero frame keeps it
     QVector<void*> rows; // height arrays of width samples of pixelType; owned
     double energy = 0; // eV; set by the main window on arrival
-    ColorBar* colorBar = nullptr; // not owned
+    ColorScale* colorBar = nullptr; // not owned
     uchar* displayBuffer = nullptr; // owned; exists exactly when image does
     QImage* image = nullptr; // owned; over displayBuffer
     int shiftX = 0;

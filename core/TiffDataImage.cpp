@@ -2,11 +2,11 @@
 
 #include "core/TiffData.h"
 
+#include "core/ColorScale.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
 #include "core/ImageBuffer.h"
 #include "core/SafeConvert.h"
-#include "widgets/ColorBar.h"
 
 #include <QImage>
 
@@ -163,7 +163,7 @@ Grey16RowFn grey16RowFn() { return grey16Row; }
 // rounded operation is), so it is fixed by the first sample of each level, found by bisection with
 // colorBytes itself. A form that meets all 255 of them gives the same byte for every sample; false
 // when the mapping is not monotone or no form is found (the caller then takes the exact table).
-bool fitGrey16(const ColorBar& bar, double min, double range, Grey16& g)
+bool fitGrey16(const ColorMapping& bar, double min, double range, Grey16& g)
 {
     const double width = bar.hi - bar.lo;
     if (bar.colourMode != colourModeGrey || !std::isfinite(min) || !std::isfinite(range) || range == 0 || !std::isfinite(bar.lo) || !std::isfinite(width)
@@ -265,7 +265,7 @@ template <int Bpp> inline uchar* put(const uchar* src, uchar* p)
 // frames take the integer form of the bar where one is found. Other integer samples whose value span
 // is small against the pixel count are coloured once per distinct value through a table holding
 // exactly the bytes colorBytes gives for that value. Either way the picture is the same.
-template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar, int bpl, bool integral)
+template <typename T, int Bpp> void paintFrame(const TiffData& f, const ColorMapping& bar, int bpl, bool integral)
 {
     const int w = static_cast<int>(f.width);
     const int rowCount = std::min<int>(f.rows.size(), static_cast<int>(f.height));
@@ -333,7 +333,7 @@ template <typename T, int Bpp> void paintFrame(const TiffData& f, ColorBar& bar,
     }
 }
 
-template <typename T> void paintFrame(const TiffData& f, ColorBar& bar, int bpp, int bpl, bool integral)
+template <typename T> void paintFrame(const TiffData& f, const ColorMapping& bar, int bpp, int bpl, bool integral)
 {
     if (bpp == 3)
         paintFrame<T, 3>(f, bar, bpl, integral);
@@ -349,7 +349,7 @@ void TiffData::makeImage()
     image = nullptr;
     delete[] displayBuffer;
     displayBuffer = nullptr;
-    ColorBar* bar = mainColorBar;
+    const ColorScale* bar = mainColorBar;
     if (bar == nullptr || !sizeAcceptable(width, height))
         return;
     // Bytes per pixel follow the bar's actual mode, so a heat-mode bar cannot overrun the buffer.

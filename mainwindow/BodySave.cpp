@@ -44,11 +44,11 @@ QString mapFileName(const QString& fname, int ext, const QString& suffix)
     return fi.absoluteDir().absoluteFilePath(QStringLiteral("%1-%2.%3").arg(fi.completeBaseName(), QString::number(ext), suffix));
 }
 
-bool saveColorBar(const QString& name)
+bool saveColorBar(const ColorBar* bar, const QString& name)
 {
-    if (mainColorBar == nullptr)
+    if (bar == nullptr)
         return false;
-    if (!mainColorBar->bar.save(name)) {
+    if (!bar->bar.save(name)) {
         qDebug() << "Can't open" << name;
         return false;
     }
@@ -110,7 +110,7 @@ bool Body::saveImage(QString fname)
         qDebug() << "Can't open" << fname;
         ok = false;
     }
-    return saveColorBar(fileNameWithTag(fname, QStringLiteral("cBar"))) && ok;
+    return saveColorBar(CBar, fileNameWithTag(fname, QStringLiteral("cBar"))) && ok;
 }
 
 bool Body::saveImageWNum(QString fname, QString num) { return saveImage(fileNameWithTag(fname, num)); }
@@ -131,7 +131,7 @@ bool Body::saveData(QString fname)
         qDebug() << "selected tiff";
         const bool ok = saveDataAsTiff(fname, r);
         // {base}-{r}--cBar.{suffix}: the tag "-cBar" after the tag r.
-        return saveColorBar(fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar"))) && ok;
+        return saveColorBar(CBar, fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar"))) && ok;
     }
     qDebug() << "selected text";
     return saveDataAsText(fname, r);

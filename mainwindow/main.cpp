@@ -1,3 +1,4 @@
+#include "batch/CmdTables.h"
 #include "core/Globals.h"
 #include "core/Params.h"
 #include "mainwindow/Body.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     initGlobals();
+    initCmdTables();
     params.parseArgs(argc, argv);
 
     QApplication::setStyle(QStringLiteral("Fusion"));

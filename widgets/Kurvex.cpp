@@ -20,7 +20,6 @@ Kurvex::Kurvex(QWidget* parent)
     , autoX(true)
     , markerE(-1)
     , saveDialog(nullptr)
-    , edgeMarkers(nullptr)
 {
     setupUi(this);
     all << &mainSpectrum << &reference;

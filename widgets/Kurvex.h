@@ -12,6 +12,7 @@
 #include "ui_Kurvex.h"
 #include "widgets/ChCoord.h"
 #include "widgets/DrawText.h"
+#include "widgets/EdgeMarker.h"
 #include "widgets/KurvexScene.h"
 #include "widgets/MouseC.h"
 
@@ -20,7 +21,6 @@
 #include <QPen>
 #include <QVector>
 
-class ElemCtrl;
 class QFileDialog;
 class QPainter;
 
@@ -57,7 +57,7 @@ public:
     FFT fft;
     QList<QPen> pens; // pen of others entry i while i < count
     QFileDialog* saveDialog; // owned, no parent
-    QVector<ElemCtrl*>* edgeMarkers; // not owned; null: no edge markers
+    QVector<EdgeMarker> edgeMarkers; // the analysis panel's element rows; none in the main window's plot
 
 signals:
     void updated();

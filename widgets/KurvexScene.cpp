@@ -1,13 +1,10 @@
 #include "widgets/KurvexScene.h"
 
-#include "analysis/ElemCtrl.h"
-#include "core/AtomicData.h"
 #include "core/ColorTables.h"
 #include "core/SafeConvert.h"
 #include "widgets/Kurvex.h"
 #include "widgets/ScreenCoord.h"
 
-#include <QLineEdit>
 #include <cfloat>
 #include <cmath>
 
@@ -41,16 +38,6 @@ bool screenPoint(const ChCoord& c, double x, double y, QPoint& pt)
         return false;
     pt = QPoint(px, py);
     return true;
-}
-
-// Edge energy in eV of an element row; false when the edge table has none for it (an
-// atomic number beyond the table, or an element without that edge tabulated, reads 0).
-bool rowEdgeEnergy(const ElemCtrl* row, double& e)
-{
-    if (!row)
-        return false;
-    e = 1000.0 * edgeEnergyOf(row->z, row->edge);
-    return e > 0;
 }
 
 } // namespace
@@ -265,14 +252,10 @@ void KurvexScene::commonLayer(Kurvex& k)
     if (k.markerE > 0 && xOk && toScreenPixel(c.realToScreenX(k.markerE), px))
         out.addLine(solidPen(0, 224, 0, 1), QPoint(px, B), QPoint(px, T));
 
-    if (k.edgeMarkers && xOk) {
-        const QPen edgePen = solidPen(255, 0, 0, 1);
-        for (const ElemCtrl* row : *k.edgeMarkers) {
-            double e;
-            if (rowEdgeEnergy(row, e) && toScreenPixel(c.realToScreenX(e), px))
-                out.addLine(edgePen, QPoint(px, B), QPoint(px, T));
-        }
-    }
+    if (xOk)
+        for (const EdgeMarker& m : k.edgeMarkers)
+            if (m.energy > 0 && toScreenPixel(c.realToScreenX(m.energy), px))
+                out.addLine(m.linePen, QPoint(px, B), QPoint(px, T));
 
     QPen framePen = solidPen(192, 192, 192, 2);
     out.addLine(framePen, QPoint(L, B), QPoint(R, B));
@@ -284,16 +267,14 @@ void KurvexScene::commonLayer(Kurvex& k)
     grid(k, true, framePen);
     grid(k, false, framePen);
 
-    if (k.edgeMarkers && xOk) {
+    if (!k.edgeMarkers.isEmpty() && xOk) {
         const int r = pixelTrunc((B - T) / static_cast<double>(c.labelRows));
         const int q = pixelTrunc(c.labelScale * r);
-        const QPen namePen = solidPen(192, 192, 0, 1);
-        for (const ElemCtrl* row : *k.edgeMarkers) {
-            double e;
-            if (!rowEdgeEnergy(row, e) || !toScreenPixel(c.realToScreenX(e), px))
+        for (const EdgeMarker& m : k.edgeMarkers) {
+            if (!(m.energy > 0) || !toScreenPixel(c.realToScreenX(m.energy), px))
                 continue;
-            const QRectF box(c.realToScreenX(e) - q / 2, (B + T) / 2.0 - q, B - T, q);
-            out.addRotatedLabel(namePen, 270.0, box, Qt::AlignCenter, row->Name->text());
+            const QRectF box(c.realToScreenX(m.energy) - q / 2, (B + T) / 2.0 - q, B - T, q);
+            out.addRotatedLabel(m.namePen, 270.0, box, Qt::AlignCenter, m.name);
         }
     }
 }

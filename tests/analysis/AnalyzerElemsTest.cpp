@@ -133,9 +133,16 @@ void AnalyzerElemsTest::rowsAreNamedAndTabulated()
 void AnalyzerElemsTest::plotMarksTheRows()
 {
     Analyzer a;
-    QVERIFY(a.analysisPlot->edgeMarkers == &a.elems);
-    a.setTargetElements("Fe");
-    QCOMPARE(a.analysisPlot->edgeMarkers->size(), 1);
+    QVERIFY(a.analysisPlot->edgeMarkers.isEmpty());
+    a.setTargetElements("Fe Cu-K");
+    const QVector<EdgeMarker>& marks = a.analysisPlot->edgeMarkers;
+    QCOMPARE(marks.size(), 2);
+    QCOMPARE(marks[1].name, QString("Cu-K"));
+    QCOMPARE(marks[1].energy, 1000.0 * edgeEnergyOf(29, 0));
+    QCOMPARE(marks[0].name, QString("Fe-K"));
+    QVERIFY(marks[0].energy > 7000); // 7.112 keV
+    a.setTargetElements("");
+    QVERIFY(a.analysisPlot->edgeMarkers.isEmpty());
 }
 
 void AnalyzerElemsTest::requestCarriesRowsAndBackgrounds()

@@ -143,7 +143,7 @@ void AnalyzerMapsTest::scaleEditsReachTheirKindOfMap()
 void AnalyzerMapsTest::fixedScaleSwitchesEveryMapButTheCorrelations()
 {
     ColorBar bar;
-    ColorBar* const saved = mainColorBar;
+    ColorScale* const saved = mainColorBar;
     mainColorBar = &bar;
     Analyzer a;
     a.setTargetElements("Fe Cu");

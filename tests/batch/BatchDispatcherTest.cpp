@@ -112,6 +112,7 @@ private slots:
     void initTestCase()
     {
         initGlobals();
+        initCmdTables();
         qRegisterMetaType<CmdLine>("CmdLine"); // as the main window registers it
     }
 

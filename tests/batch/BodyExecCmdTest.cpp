@@ -4,6 +4,7 @@
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
 #include "batch/BatchCtrl.h"
+#include "batch/CmdTables.h"
 #include "common/CalibStack.h"
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
@@ -156,6 +157,7 @@ private slots:
     void initTestCase()
     {
         initGlobals();
+        initCmdTables();
         QVERIFY(dir.isValid());
     }
 

@@ -1,6 +1,5 @@
 #include "batch/CmdTables.h"
 #include "batch/CmdLine.h"
-#include "core/Globals.h"
 
 #include <QSet>
 #include <QTest>
@@ -23,7 +22,7 @@ CmdLine lineOf(const QString& word)
 }
 }
 
-void CmdTablesTest::initTestCase() { initGlobals(); }
+void CmdTablesTest::initTestCase() { initCmdTables(); }
 
 void CmdTablesTest::everyNameMapsToItsCode()
 {

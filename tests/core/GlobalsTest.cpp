@@ -1,5 +1,4 @@
 #include "core/Globals.h"
-#include "batch/CmdTables.h"
 #include "core/ColorTables.h"
 #include "core/ImageBuffer.h"
 
@@ -42,8 +41,6 @@ void GlobalsTest::startValues()
     QCOMPARE(colourModeDefault, 24);
     QCOMPARE(debugMode, false);
     QCOMPARE(palette.size(), 9);
-    QCOMPARE(ctrlWordTable.size(), 6);
-    QCOMPARE(cmdTable.size(), 112);
 }
 
 void GlobalsTest::rampsEntryByEntry()

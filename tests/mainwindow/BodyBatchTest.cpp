@@ -3,6 +3,7 @@
 // options "-b" and "-x", and shutdown while a run is going.
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
+#include "batch/CmdTables.h"
 #include "common/TextFiles.h"
 #include "core/Globals.h"
 #include "mainwindow/Body.h"
@@ -20,7 +21,11 @@ class BodyBatchTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initGlobals(); }
+    void initTestCase()
+    {
+        initGlobals();
+        initCmdTables();
+    }
 
     void wiring()
     {

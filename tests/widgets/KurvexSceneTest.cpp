@@ -1,6 +1,5 @@
 #include "widgets/KurvexScene.h"
 
-#include "analysis/ElemCtrl.h"
 #include "common/Compare.h"
 #include "core/AtomicData.h"
 #include "core/ColorTables.h"
@@ -8,7 +7,6 @@
 #include "widgets/KurvexFixture.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -337,11 +335,10 @@ void KurvexSceneTest::labelGeometry()
     k.mainSpectrum = plotSpectrum({ 7000, 7100, 7200 }, { 0, 1, 0.5 }, { 0, 1, 0.5 });
     k.xMin = 7000;
     k.xMax = 7200;
-    ElemCtrl fe;
-    fe.z = 26;
-    fe.Name->setText("Fe-K");
-    QVector<ElemCtrl*> rows { &fe };
-    k.edgeMarkers = &rows;
+    EdgeMarker fe;
+    fe.name = "Fe-K";
+    fe.energy = 1000.0 * edgeEnergyOf(26, 0);
+    k.edgeMarkers = { fe };
     const PlotDisplayList& list = k.composeScene(W, H);
 
     // r = trunc(255 / 20) = 12, c = trunc(0.85 trunc(340 / 25)) = 11, q = trunc(0.85 r) = 10.
@@ -441,12 +438,10 @@ void KurvexSceneTest::verticalMarkers()
     k.xMin = 7000;
     k.xMax = 7200;
     k.markerE = markerE;
-    ElemCtrl row;
-    row.z = z;
-    row.edge = edge;
-    row.Name->setText("X-K");
-    QVector<ElemCtrl*> rows { &row };
-    k.edgeMarkers = &rows;
+    EdgeMarker row;
+    row.name = "X-K";
+    row.energy = 1000.0 * edgeEnergyOf(z, edge); // as the analysis panel fills it
+    k.edgeMarkers = { row };
     const PlotDisplayList& list = k.composeScene(W, H);
 
     auto xsOf = [](const std::vector<std::pair<QPoint, QPoint>>& lines) {

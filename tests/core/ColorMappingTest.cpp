@@ -1,4 +1,4 @@
-#include "widgets/ColorBar.h"
+#include "core/ColorMapping.h"
 
 #include "core/ColorTables.h"
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 // colorRow must give colorBytes' bytes for every value, whatever shortcut it takes.
-class ColorBarRowTest : public QObject {
+class ColorMappingTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { initColorTables(); }
@@ -20,7 +20,7 @@ private slots:
     void sameAsColorBytes();
 };
 
-void ColorBarRowTest::sameAsColorBytes_data()
+void ColorMappingTest::sameAsColorBytes_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("base");
@@ -35,12 +35,12 @@ void ColorBarRowTest::sameAsColorBytes_data()
 // Values at, just beside and between the level boundaries of the bar (where a rounding on either
 // path decides the level), runs of equal values, NaN, infinities and huge values, under rising,
 // falling, dragged and equal limits.
-void ColorBarRowTest::sameAsColorBytes()
+void ColorMappingTest::sameAsColorBytes()
 {
     QFETCH(int, mode);
     QFETCH(double, base);
     QFETCH(double, range);
-    ColorBar bar;
+    ColorMapping bar;
     bar.colourMode = mode;
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> limit(-0.3, 1.3);
@@ -78,5 +78,5 @@ void ColorBarRowTest::sameAsColorBytes()
     }
 }
 
-QTEST_MAIN(ColorBarRowTest)
-#include "ColorBarRowTest.moc"
+QTEST_APPLESS_MAIN(ColorMappingTest)
+#include "ColorMappingTest.moc"
