@@ -90,6 +90,9 @@ public:
     // energy-map file read, whose geometry the file records.
     CalibCtrl* calibCtrl = nullptr;
     ScanIter calibScan;
+    // eV: the edge energy the last energy-map file was read at, 0 before one was; a map saved without
+    // a standard loaded is recorded at it.
+    double eShiftMapReadEdge = 0;
     // The panel's choice of the Victoreen form for every block spectrum, read each time.
     bool targetVictoreen() const;
 
