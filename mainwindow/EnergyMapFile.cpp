@@ -89,11 +89,13 @@ bool emapAngleReadable(double angle, double theta0)
     return theta > 0 && theta <= 90.0001;
 }
 
+bool emapShiftPlausible(double shift, double e0) { return std::abs(shift) < e0; }
+
 bool emapShiftsOfAngles(QVector<double>& values, double theta0, double e0, double d, qint64* bad)
 {
     for (int k = 0; k < values.size(); ++k) {
         const double s = emapAngleReadable(values[k], theta0) ? emapShiftOfAngle(values[k], theta0, e0, d) : std::nan("");
-        if (!std::isfinite(s)) {
+        if (!emapShiftPlausible(s, e0)) {
             *bad = k;
             return false;
         }
@@ -143,7 +145,7 @@ bool writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan
         for (int j = 0; j < scan.W; ++j) {
             const double s = map.valueAt(j, i);
             const double angle = Units::braggAngle(info.stdEdgeEnergy - s, info.spacing) - theta0;
-            if (!emapAngleReadable(angle, theta0)) {
+            if (!emapShiftPlausible(s, info.stdEdgeEnergy) || !emapAngleReadable(angle, theta0)) {
                 qDebug() << "Energy shift without a Bragg angle at" << j << i << ":" << s;
                 return false;
             }

@@ -41,8 +41,8 @@ EMPHeader readEMapHeader(QTextStream& in);
 // Writes the header and one value row per row of the calibration grid (scan's W x H), each pixel as
 // the angle offset of its shift, 0 for a pixel without one. The standard's name goes on its one line
 // with every control character made a blank. False, after a debug line naming the pixel, at the first
-// shift that has no angle a reader could turn back (not a number, or below the crystal's range); what
-// was written by then is no file to keep.
+// shift that a reader would refuse (not plausible, or without a Bragg angle of the crystal); what was
+// written by then is no file to keep.
 bool writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan, const Analyzed2DRes& map);
 
 // Whether the header's area can belong to its map: inside the W x H grid grown by W and H on each side,
@@ -66,8 +66,12 @@ double emapShiftOfAngle(double angle, double theta0, double e0, double d);
 // rounding. NaN is none.
 bool emapAngleReadable(double angle, double theta0);
 
+// Whether a shift (eV) can belong to a map at edge energy e0: smaller than e0 in magnitude, so that
+// the block's edge lies between 0 and twice the standard's. NaN and infinities cannot.
+bool emapShiftPlausible(double shift, double e0);
+
 // Turns the stored angle offsets into shifts (eV) in place. False at the first offset that is no Bragg
-// angle or gives no finite shift; *bad is then its index and the values are partly converted.
+// angle or gives no plausible shift; *bad is then its index and the values are partly converted.
 bool emapShiftsOfAngles(QVector<double>& values, double theta0, double e0, double d, qint64* bad);
 
 #endif
