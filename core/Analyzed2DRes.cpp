@@ -47,6 +47,7 @@ long long Analyzed2DRes::pixelCount() const
 
 void Analyzed2DRes::resetArea(const ScanIter& s)
 {
+    ++resets;
     area = s;
     procMin = 0;
     procMax = 1.0;

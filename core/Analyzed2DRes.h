@@ -46,6 +46,9 @@ public:
     double deglitchFactor = 2.0;
     double deglitchRatio = 0.9;
     bool showProc = false;
+    // Counts resetArea calls (clear included), so that a holder can tell whether the values are still
+    // those it wrote after its own reset.
+    quint64 resets = 0;
 
 public slots:
     void clear();

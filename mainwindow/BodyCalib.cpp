@@ -118,10 +118,12 @@ bool Body::saveEMap(QString fname)
     EMapWriteInfo info;
     info.recorded = QDateTime::currentDateTime();
     info.spacing = calibCtrl->getD();
-    // The edge the map's shifts belong to: the standard's, else the one the map was read at. Without
-    // either every angle would be written as 0 at edge 0, a file no reader takes back.
+    // The edge the map's shifts belong to: the standard's, else the one the map was read at, unless a
+    // calibration or "Clear Map" has replaced the values read since. Without either every angle would
+    // be written as 0 at edge 0, a file no reader takes back.
     const double stdEdge = stdSpectrum.size() > 0 ? stdSpectrum.halfLevelEnergy(0.5, 0) : 0;
-    info.stdEdgeEnergy = stdEdge > 0 ? stdEdge : eShiftMapReadEdge;
+    const bool mapAsRead = eShiftMap.resets == eShiftMapReadResets;
+    info.stdEdgeEnergy = stdEdge > 0 ? stdEdge : mapAsRead ? eShiftMapReadEdge : 0;
     if (!(info.stdEdgeEnergy > 0) || !std::isfinite(info.stdEdgeEnergy) || Units::braggAngle(info.stdEdgeEnergy, info.spacing) == -1) {
         qDebug() << "No edge energy to record the energy map at :" << info.stdEdgeEnergy << name;
         return false;
@@ -217,6 +219,7 @@ bool Body::loadEMap(QString fname)
         for (int j = 0; j < hdr.width; ++j)
             eShiftMap.setData(j, i, 0, 0, values[k++]);
     eShiftMapReadEdge = e0;
+    eShiftMapReadResets = eShiftMap.resets;
     eShiftMap.genImg();
     dispA->update();
     logMsg(QStringLiteral("End Reading EMP file   "));

@@ -152,38 +152,41 @@ private slots:
             QVERIFY2(readAll(folder.filePath(f)).toLatin1() == oldBytes, qPrintable(f));
     }
 
-    // The edge energy written with the map: the standard's, else the one the map was read at; with
-    // neither the save is refused and an old file stays.
+    // The edge energy written with the map: the standard's, else the one the map was read at while
+    // it holds the values read; with neither the save is refused and an old file stays.
     void mapEdge_data()
     {
-        QTest::addColumn<bool>("standard"); // a standard is loaded before the calibration
-        QTest::addColumn<bool>("calibrate");
-        QTest::addColumn<bool>("readFirst"); // the map is read from a file at 7112 eV before it is saved
+        QTest::addColumn<bool>("standard"); // a standard is loaded first
+        QTest::addColumn<QString>("steps"); // in order: c calibrate, r read a map at 7112 eV, x clear the map
         QTest::addColumn<double>("edge"); // recorded, 0 for a refused save
-        QTest::newRow("calibrated against a standard") << true << true << false << 7015.0;
-        QTest::newRow("read, no standard") << false << false << true << 7112.0;
-        QTest::newRow("calibrated without a standard") << false << true << false << 0.0;
-        QTest::newRow("nothing calibrated or read") << false << false << false << 0.0;
+        QTest::newRow("calibrated against a standard") << true << "c" << 7015.0;
+        QTest::newRow("read, no standard") << false << "r" << 7112.0;
+        QTest::newRow("read, then calibrated without a standard") << false << "rc" << 0.0;
+        QTest::newRow("read, then cleared") << false << "rx" << 0.0;
+        QTest::newRow("calibrated without a standard") << false << "c" << 0.0;
+        QTest::newRow("nothing calibrated or read") << false << "" << 0.0;
     }
     void mapEdge()
     {
         QFETCH(bool, standard);
-        QFETCH(bool, calibrate);
-        QFETCH(bool, readFirst);
+        QFETCH(QString, steps);
         QFETCH(double, edge);
         const QDir folder = newFolder();
         Body body;
         QVERIFY(loadStack(body, folder, standard));
-        if (calibrate)
-            body.execCalibration();
-        if (readFirst) {
-            // The calibrated grid's size, angle 0.002 degrees (a shift of about 0.85 eV) everywhere.
-            QString text = QStringLiteral("###Orvane::ORVN\nStd Edge Energy [eV]    : 7112\nSpacing [nm]            : 3.13553\n"
-                                          "Width [pix]             : 9\nHeight [pix]            : 3\n##-----------------\n");
-            for (int k = 0; k < 27; ++k)
-                text += QStringLiteral("0.002 ");
-            QVERIFY(writeBytes(folder.filePath(QStringLiteral("in.emp")), text.toLatin1()));
-            QVERIFY(body.loadEMap(folder.filePath(QStringLiteral("in.emp"))));
+        // The calibrated grid's size, angle 0.002 degrees (a shift of about 0.85 eV) everywhere.
+        QString text = QStringLiteral("###Orvane::ORVN\nStd Edge Energy [eV]    : 7112\nSpacing [nm]            : 3.13553\n"
+                                      "Width [pix]             : 9\nHeight [pix]            : 3\n##-----------------\n");
+        for (int k = 0; k < 27; ++k)
+            text += QStringLiteral("0.002 ");
+        QVERIFY(writeBytes(folder.filePath(QStringLiteral("in.emp")), text.toLatin1()));
+        for (const QChar step : steps) {
+            if (step == QLatin1Char('c'))
+                body.execCalibration();
+            else if (step == QLatin1Char('r'))
+                QVERIFY(body.loadEMap(folder.filePath(QStringLiteral("in.emp"))));
+            else
+                body.clearShiftMap();
         }
         const QString out = folder.filePath(QStringLiteral("out.emp"));
         QVERIFY(writeBytes(out, oldBytes));
