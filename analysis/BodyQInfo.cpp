@@ -3,12 +3,13 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/Analyzer2.h"
+#include "core/SafeSave.h"
 #include "core/ScanIter.h"
 #include "core/XafsSpectrum.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QVector>
 
@@ -103,8 +104,8 @@ void Body::startCollectQInfo()
     qDebug() << "maxMutJ" << maxMutJ.min << maxMutJ.max << maxMutJ.average << maxMutJ.spread;
 
     const QString name = QStringLiteral("qinfo.dat");
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << name;
         return;
     }
@@ -113,4 +114,6 @@ void Body::startCollectQInfo()
     out << "# maxMutJ " << maxMutJ.min << " " << maxMutJ.max << " " << maxMutJ.average << " " << maxMutJ.spread << "\n";
     for (const QInfoPoint& p : points)
         out << p.maxE << "\t" << p.maxMut << "\t" << p.maxMutOverPost << "\t" << p.jump << "\t" << p.midE << "\t" << p.x << "\t" << p.y << "\n";
+    if (!commitTextSave(f, out))
+        qDebug() << "Can't write" << name;
 }

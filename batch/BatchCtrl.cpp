@@ -2,9 +2,12 @@
 
 #include "batch/BatchDispatcher.h"
 #include "core/Globals.h"
+#include "core/SafeSave.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
+#include <QSaveFile>
 #include <QTextStream>
 
 BatchCtrl::BatchCtrl(QWidget* parent)
@@ -63,13 +66,20 @@ void BatchCtrl::clear() { BatchCmds->clear(); }
 
 void BatchCtrl::clearLog() { BatchLogs->clear(); }
 
-void BatchCtrl::save(QString fname)
+bool BatchCtrl::save(QString fname)
 {
-    QFile f(fname);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
+    QSaveFile f(fname);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qDebug() << "Can't open" << fname;
+        return false;
+    }
     QTextStream out(&f);
     out << BatchCmds->toPlainText();
+    if (!commitTextSave(f, out)) {
+        qDebug() << "Can't write" << fname;
+        return false;
+    }
+    return true;
 }
 
 void BatchCtrl::load(QString fname) { setBatchFile(fname); }

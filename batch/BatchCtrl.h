@@ -36,7 +36,8 @@ public slots:
     void execBatchSlot();
     void clear();
     void clearLog();
-    void save(QString fname);
+    // The editor's text; an old file of that name is replaced only when it was written whole.
+    bool save(QString fname);
     void load(QString fname);
     void setBatchFile(QString fname);
     void Log(QString LogMsg);

@@ -4,11 +4,13 @@
 #include "core/Globals.h"
 #include "core/ImageBuffer.h"
 #include "core/SafeConvert.h"
+#include "core/SafeSave.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ long long Analyzed2DRes::pixelCount() const
 
 void Analyzed2DRes::resetArea(const ScanIter& s)
 {
+    ++resets;
     area = s;
     procMin = 0;
     procMax = 1.0;
@@ -354,14 +357,14 @@ void Analyzed2DRes::setScale(double min, double max)
     updateColorBar();
 }
 
-void writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool commaSeparated, bool xyList)
+bool writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool commaSeparated, bool xyList)
 {
     if (map == nullptr)
-        return;
-    QFile out(file.filePath());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    QSaveFile out(file.filePath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << file.filePath();
-        return;
+        return false;
     }
     QTextStream ts(&out);
     const QString sep = commaSeparated ? "," : " ";
@@ -384,4 +387,9 @@ void writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool comm
         if (!xyList && newRow)
             ts << '\n';
     }
+    if (!commitTextSave(out, ts)) {
+        qDebug() << "Can't write" << file.filePath();
+        return false;
+    }
+    return true;
 }

@@ -46,6 +46,9 @@ public:
     double deglitchFactor = 2.0;
     double deglitchRatio = 0.9;
     bool showProc = false;
+    // Counts resetArea calls (clear included), so that a holder can tell whether the values are still
+    // those it wrote after its own reset.
+    quint64 resets = 0;
 
 public slots:
     void clear();
@@ -73,7 +76,8 @@ private:
 };
 
 // Writes the data value at every block centre of the map's area: X Y value lines, or one line
-// of values per row of blocks; separated by "," or " ".
-void writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool commaSeparated, bool xyList);
+// of values per row of blocks; separated by "," or " ". The file is replaced only when written whole:
+// false, after the debug line "Can't open" or "Can't write" with its path, leaves it as it was.
+bool writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool commaSeparated, bool xyList);
 
 #endif

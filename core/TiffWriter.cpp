@@ -1,5 +1,7 @@
 #include "core/TiffWriter.h"
 
+#include "core/SafeSave.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -10,8 +12,12 @@ bool TiffWriter::write16(const QString& fileName, int width, int height, const q
 {
     if (width <= 0 || height <= 0 || samples == nullptr)
         return false;
+    // Written under a temporary name and renamed once complete, so a failed write keeps the old file.
+    TempSibling temp(fileName);
+    if (temp.name().isEmpty())
+        return false;
     // encodeName: the name as the file system spells it, whatever characters it holds.
-    TIFF* tif = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
+    TIFF* tif = TIFFOpen(QFile::encodeName(temp.name()).constData(), "w");
     if (tif == nullptr)
         return false;
     const uint32_t w = static_cast<uint32_t>(width);
@@ -43,8 +49,10 @@ bool TiffWriter::write16(const QString& fileName, int width, int height, const q
         }
         p += static_cast<size_t>(rows) * w;
     }
+    // TIFFClose would write the directory too, but could not say that it failed.
+    const bool directoryWritten = TIFFWriteDirectory(tif) == 1;
     TIFFClose(tif);
-    return true;
+    return directoryWritten && temp.replaceTarget();
 }
 
 bool TiffWriter::writeConstant(const QString& fileName, int width, int height, int value)

@@ -1,7 +1,10 @@
 #include "core/XafsSpectrum.h"
 
+#include "core/SafeSave.h"
+
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection)
@@ -157,8 +160,8 @@ bool XafsSpectrum::readFile(const QString& fname)
 
 bool XafsSpectrum::save(const QString& fname, bool subtractECorr) const
 {
-    QFile f(fname);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    QSaveFile f(fname);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can not open" << fname;
         return false;
     }
@@ -174,8 +177,7 @@ bool XafsSpectrum::save(const QString& fname, bool subtractECorr) const
         const double po = i < post.size() ? post.points.at(i).y : 0.0;
         out << xi << '\t' << dnpb << '\t' << points.at(i).y << '\t' << pr << '\t' << po << '\n';
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok || !f.flush()) {
+    if (!commitTextSave(f, out)) {
         qDebug() << "Can not write" << fname;
         return false;
     }

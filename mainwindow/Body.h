@@ -90,6 +90,10 @@ public:
     // energy-map file read, whose geometry the file records.
     CalibCtrl* calibCtrl = nullptr;
     ScanIter calibScan;
+    // eV: the edge energy the last energy-map file was read at, 0 before one was; a map saved without
+    // a standard loaded is recorded at it while it holds the values read (eShiftMap.resets unchanged).
+    double eShiftMapReadEdge = 0;
+    quint64 eShiftMapReadResets = 0;
     // The panel's choice of the Victoreen form for every block spectrum, read each time.
     bool targetVictoreen() const;
 

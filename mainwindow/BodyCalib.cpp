@@ -4,6 +4,7 @@
 
 #include "core/FileNames.h"
 #include "core/Log.h"
+#include "core/SafeSave.h"
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EnergyMapFile.h"
 #include "mainwindow/Units.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -108,22 +110,31 @@ void Body::normalizeEShift()
 bool Body::saveEMap(QString fname)
 {
     const QString name = fileNameWithSuffix(fname, QStringLiteral("emp"));
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can not open" << name;
         return false;
     }
     EMapWriteInfo info;
     info.recorded = QDateTime::currentDateTime();
     info.spacing = calibCtrl->getD();
-    info.stdEdgeEnergy = stdSpectrum.halfLevelEnergy(0.5, 0);
+    // The edge the map's shifts belong to: the standard's, else the one the map was read at, unless a
+    // calibration or "Clear Map" has replaced the values read since. Without either every angle would
+    // be written as 0 at edge 0, a file no reader takes back.
+    const double stdEdge = stdSpectrum.size() > 0 ? stdSpectrum.halfLevelEnergy(0.5, 0) : 0;
+    const bool mapAsRead = eShiftMap.resets == eShiftMapReadResets;
+    info.stdEdgeEnergy = stdEdge > 0 ? stdEdge : mapAsRead ? eShiftMapReadEdge : 0;
+    if (!(info.stdEdgeEnergy > 0) || !std::isfinite(info.stdEdgeEnergy) || Units::braggAngle(info.stdEdgeEnergy, info.spacing) == -1) {
+        qDebug() << "No edge energy to record the energy map at :" << info.stdEdgeEnergy << name;
+        return false;
+    }
     info.stdFileName = calibCtrl->SelectStd->Selected->text();
     QTextStream out(&f);
     logMsg(QStringLiteral("EMap Write Start : "));
-    writeEMap(out, info, calibScan, eShiftMap);
-    out.flush();
+    const bool complete = writeEMap(out, info, calibScan, eShiftMap);
     logMsg(QStringLiteral("EMap Write End   : "));
-    if (out.status() != QTextStream::Ok || f.error() != QFileDevice::NoError) {
+    // Not committed, the temporary file goes with f and an old file of that name stays.
+    if (!complete || !commitTextSave(f, out)) {
         qDebug() << "Can not write" << name;
         return false;
     }
@@ -144,6 +155,12 @@ bool Body::loadEMap(QString fname)
     // A negative size or a spacing that is no length cannot describe a map.
     if (!hdr.valid || hdr.width < 0 || hdr.height < 0 || !(hdr.spacing > 0) || !std::isfinite(hdr.spacing)) {
         qDebug() << "Invalid Energy Map Data File : " << fname;
+        return false;
+    }
+    // Every later walk of the map (NES) visits the file's area block by block.
+    if (!emapAreaFits(hdr)) {
+        qDebug() << "Invalid Energy Map Data File : " << fname;
+        qDebug() << "Energy map area out of the map :" << hdr.areaX0 << hdr.areaX1 << hdr.areaY0 << hdr.areaY1 << "on" << hdr.width << "x" << hdr.height;
         return false;
     }
     if (hdr.width != imgWidth || hdr.height != imgHeight) {
@@ -170,9 +187,9 @@ bool Body::loadEMap(QString fname)
 
     // The numbers are read in full before anything is replaced: a short or damaged file leaves the
     // loaded map as it was.
-    QVector<double> angles;
+    QVector<double> values; // the angle offsets, then their shifts
     qint64 missing = 0;
-    switch (readEMapAngles(in, qint64(hdr.width) * hdr.height, angles, &missing)) {
+    switch (readEMapAngles(in, qint64(hdr.width) * hdr.height, values, &missing)) {
     case EMapValues::Complete:
         break;
     case EMapValues::RunOut:
@@ -181,6 +198,12 @@ bool Body::loadEMap(QString fname)
         return false;
     case EMapValues::NotANumber:
         qDebug() << "Invalid Energy Map Data File : " << fname;
+        return false;
+    }
+    qint64 bad = 0;
+    if (!emapShiftsOfAngles(values, theta0, e0, d, &bad)) {
+        qDebug() << "Invalid Energy Map Data File : " << fname;
+        qDebug() << "Energy map value without a shift at" << bad % qMax(hdr.width, 1) << bad / qMax(hdr.width, 1);
         return false;
     }
 
@@ -194,7 +217,9 @@ bool Body::loadEMap(QString fname)
     int k = 0;
     for (int i = 0; i < hdr.height; ++i)
         for (int j = 0; j < hdr.width; ++j)
-            eShiftMap.setData(j, i, 0, 0, emapShiftOfAngle(angles[k++], theta0, e0, d));
+            eShiftMap.setData(j, i, 0, 0, values[k++]);
+    eShiftMapReadEdge = e0;
+    eShiftMapReadResets = eShiftMap.resets;
     eShiftMap.genImg();
     dispA->update();
     logMsg(QStringLiteral("End Reading EMP file   "));

@@ -6,6 +6,7 @@
 #include "analysis/LCFReference.h"
 #include "core/FileNames.h"
 #include "core/Globals.h"
+#include "core/SafeSave.h"
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
@@ -16,9 +17,9 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -48,7 +49,7 @@ bool saveColorBar(const ColorBar* bar, const QString& name)
 {
     if (bar == nullptr)
         return false;
-    if (!bar->bar.save(name)) {
+    if (!saveImageFile(bar->bar.toImage(), name)) {
         qDebug() << "Can't open" << name;
         return false;
     }
@@ -106,7 +107,7 @@ bool Body::saveImage(QString fname)
     // Nothing shown gives a null image, which is not saved; the colour bar is written all the same.
     const QImage shot = dispA->visibleImage();
     bool ok = !shot.isNull();
-    if (ok && !shot.save(fname)) {
+    if (ok && !saveImageFile(shot, fname)) {
         qDebug() << "Can't open" << fname;
         ok = false;
     }
@@ -200,8 +201,8 @@ bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind)
     if (!setupScanArea(s))
         return false;
     const QString name = fileNameWithSuffix(fname, QStringLiteral("dat"));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << name;
         return false;
     }
@@ -252,8 +253,7 @@ bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind)
     } while (s.next(&newRow));
 
     // A full disk shows only when the buffers are handed to the file system.
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!commitTextSave(file, out)) {
         qDebug() << "Can't write" << name;
         return false;
     }

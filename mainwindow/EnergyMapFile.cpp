@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,7 +82,35 @@ EMPHeader readEMapHeader(QTextStream& in)
 
 double emapShiftOfAngle(double angle, double theta0, double e0, double d) { return e0 - Units::braggEnergy(angle + theta0, d); }
 
-void writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan, const Analyzed2DRes& map)
+bool emapAngleReadable(double angle, double theta0)
+{
+    // Six significant digits move an offset below 90 degrees by at most 5e-5.
+    const double theta = angle + theta0;
+    return theta > 0 && theta <= 90.0001;
+}
+
+bool emapShiftPlausible(double shift, double e0) { return std::abs(shift) < e0; }
+
+bool emapShiftsOfAngles(QVector<double>& values, double theta0, double e0, double d, qint64* bad)
+{
+    for (int k = 0; k < values.size(); ++k) {
+        const double s = emapAngleReadable(values[k], theta0) ? emapShiftOfAngle(values[k], theta0, e0, d) : std::nan("");
+        if (!emapShiftPlausible(s, e0)) {
+            *bad = k;
+            return false;
+        }
+        values[k] = s;
+    }
+    return true;
+}
+
+bool emapAreaFits(const EMPHeader& h)
+{
+    auto within = [](long long a, long long b, long long size) { return std::min(a, b) >= -size && std::max(a, b) <= 2 * size; };
+    return within(h.areaX0, h.areaX1, h.width) && within(h.areaY0, h.areaY1, h.height);
+}
+
+bool writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan, const Analyzed2DRes& map)
 {
     out << magic << '\n';
     out << key("Record Date") << info.recorded.toString(QStringLiteral("yy/MM/dd hh:mm:ss.zzz")) << '\n';
@@ -95,7 +124,12 @@ void writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan
     out << key("Area X1") << scan.x1 << '\n';
     out << key("Area Y0") << scan.y0 << '\n';
     out << key("Area Y1") << scan.y1 << '\n';
-    out << key("Std File Name") << info.stdFileName << '\n';
+    // A line feed in the name would end the line early and break the header.
+    QString name = info.stdFileName;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    out << key("Std File Name") << name << '\n';
     out << key("Shift Map Height") << map.area.H << '\n';
     const QString widthKey = key("Shift Map Width");
     for (int r = 0; r < map.area.H; ++r)
@@ -110,12 +144,18 @@ void writeEMap(QTextStream& out, const EMapWriteInfo& info, const ScanIter& scan
         row.clear();
         for (int j = 0; j < scan.W; ++j) {
             const double s = map.valueAt(j, i);
-            row += QString::number(Units::braggAngle(info.stdEdgeEnergy - s, info.spacing) - theta0, 'g', 6);
+            const double angle = Units::braggAngle(info.stdEdgeEnergy - s, info.spacing) - theta0;
+            if (!emapShiftPlausible(s, info.stdEdgeEnergy) || !emapAngleReadable(angle, theta0)) {
+                qDebug() << "Energy shift without a Bragg angle at" << j << i << ":" << s;
+                return false;
+            }
+            row += QString::number(angle, 'g', 6);
             row += QLatin1Char(' ');
         }
         row += QLatin1Char('\n');
         out << row;
     }
+    return true;
 }
 
 EMapValues readEMapAngles(QTextStream& in, qint64 count, QVector<double>& angles, qint64* missing)

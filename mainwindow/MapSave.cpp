@@ -2,11 +2,11 @@
 
 #include "core/Analyzed2DRes.h"
 #include "core/FileNames.h"
+#include "core/SafeSave.h"
 #include "core/ScanIter.h"
 #include "core/TiffWriter.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -49,16 +49,7 @@ bool saveMapAsText(Analyzed2DRes& map, const QString& fileName, bool commaSepara
 {
     if (map.data == nullptr)
         return false;
-    // The table writer tells nobody when it cannot open its file; opening without truncating first
-    // lets the caller know, and leaves an existing file as it is until the writer replaces it.
-    QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qDebug() << "Can't open" << fileName;
-        return false;
-    }
-    probe.close();
-    writeAnalyzed2DResText(&map, QFileInfo(fileName), commaSeparated, xyList);
-    return true;
+    return writeAnalyzed2DResText(&map, QFileInfo(fileName), commaSeparated, xyList);
 }
 
 bool saveRefMapImages(const QString& fname, const QVector<RefRowMaps>& rows, int mapsPerRef)
@@ -74,7 +65,7 @@ bool saveRefMapImages(const QString& fname, const QVector<RefRowMaps>& rows, int
                 continue;
             // One-pass substitution, so a "%" in the name cannot take a later number.
             const QString name = fileNameWithTag(fname, QStringLiteral("%1-%2").arg(QString::number(i), QString::number(a)));
-            if (!m->image->save(name)) {
+            if (!saveImageFile(*m->image, name)) {
                 qDebug() << "Can't open" << name;
                 ok = false;
             }

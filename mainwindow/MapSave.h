@@ -19,7 +19,8 @@ int blocksDown(const ScanIter& s);
 bool saveMapAsTiff(Analyzed2DRes& map, const QString& fileName, bool fixedScale, double scaleMin, double scaleMax, bool asAnalyzed);
 
 // The map's block-centre values as a text table (writeAnalyzed2DResText). False when the map holds no
-// values, and, after the debug line "Can't open" with the name, when the file cannot be created.
+// values, and, after the debug line "Can't open" or "Can't write" with the name, when the file cannot
+// be written whole; an old file of that name is then left as it was.
 bool saveMapAsText(Analyzed2DRes& map, const QString& fileName, bool commaSeparated, bool xyList);
 
 // One reference row as the image saver sees it: whether it takes part (Use checked and a file

@@ -70,7 +70,8 @@ private slots:
 
 public slots:
     void update();
-    void saveData(QString fname);
+    // Every spectrum shown, each in a file of its own; false when one of them could not be written.
+    bool saveData(QString fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
 

@@ -791,6 +791,7 @@ private slots:
         QTest::newRow("tiff with no current map") << "save_data_as_tiff %1/map";
         QTest::newRow("map file missing") << "calib_load_map %1/none.emp";
         QTest::newRow("map file not writable") << "calib_save_map %1/no/such/dir/map";
+        QTest::newRow("map without an edge energy to record") << "calib_save_map %1/map";
     }
     void reportedLines()
     {

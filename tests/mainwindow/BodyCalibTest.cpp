@@ -13,6 +13,7 @@
 #include "mainwindow/Body.h"
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/SelectDataFiles.h"
+#include "mainwindow/Units.h"
 #include "widgets/Kurvex.h"
 
 #include <QFile>
@@ -333,6 +334,22 @@ private slots:
         QTest::newRow("value no number") << QByteArray(good).replace("-0.001 ", "x ") << false << invalid;
         QTest::newRow("negative size") << goodMapText(-1, -1).toLatin1() << true << invalid;
         QTest::newRow("huge size, few values") << (goodMapText(100000, 100000, false) + "0 0 0\n").toLatin1() << true << "run out!";
+        // Every later walk of the map (NES) visits the file's area block by block.
+        const QString farArea = QStringLiteral("Energy map area out of the map");
+        QTest::newRow("area far right of the map") << QByteArray(good).replace("Area X1                 : 5", "Area X1                 : 2000000000") << false
+                                                   << farArea;
+        QTest::newRow("area far above the map") << QByteArray(good).replace("Area Y0                 : 0", "Area Y0                 : -2000000000") << false
+                                                << farArea;
+        // Angles that give no shift, or one larger than the edge energy itself (at 7112 eV an angle
+        // 5e-5 degrees above 0 is 2e9 eV).
+        const QString noShift = QStringLiteral("Energy map value without a shift at");
+        const QByteArray minusTheta0 = QByteArray::number(-Units::braggAngle(7112, 3.13553), 'g', 17) + ' ';
+        QTest::newRow("value nan") << QByteArray(good).replace("-0.001 ", "nan ") << false << noShift;
+        QTest::newRow("value inf") << QByteArray(good).replace("-0.001 ", "inf ") << false << noShift;
+        QTest::newRow("value -inf") << QByteArray(good).replace("-0.001 ", "-inf ") << false << noShift;
+        QTest::newRow("value 1e300") << QByteArray(good).replace("-0.001 ", "1e300 ") << false << noShift;
+        QTest::newRow("angle minus the edge's angle") << QByteArray(good).replace("-0.001 ", minusTheta0) << false << noShift;
+        QTest::newRow("angle just above minus the edge's angle") << QByteArray(good).replace("-0.001 ", "-16.1404 ") << false << noShift;
     }
     void brokenFiles()
     {

@@ -7,6 +7,7 @@
 #include "core/ScanIter.h"
 #include "mainwindow/Units.h"
 
+#include <QRect>
 #include <QTest>
 #include <QTextStream>
 
@@ -210,6 +211,65 @@ private slots:
         const double theta0 = Units::braggAngle(h.stdEdgeEnergy, h.spacing);
         for (int k = 0; k < 8; ++k)
             QCOMPARE_NEAR(emapShiftOfAngle(angles[k], theta0, h.stdEdgeEnergy, h.spacing), shifts[k], 1e-5, 2e-3);
+    }
+
+    // A shift the reader would refuse is not written: the save fails instead of leaving a file that
+    // cannot be read back. At 8979 eV on Si(111) the crystal reaches down to 12398.4 / 6.27106 = 1977 eV.
+    void writerRefuses_data()
+    {
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("40 eV") << 40.0 << true;
+        QTest::newRow("-500 eV") << -500.0 << true;
+        QTest::newRow("not a number") << std::nan("") << false;
+        QTest::newRow("as large as the edge energy") << -8979.0 << false;
+        QTest::newRow("below the crystal's range") << 8979.0 - 1900.0 << false;
+    }
+    void writerRefuses()
+    {
+        QFETCH(double, shift);
+        ScanIter scan;
+        scan.setup(3, 1, 0, 0, QRectF(0, 0, 3, 1), -1, -1);
+        Analyzed2DRes map(QStringLiteral("a2d esm"));
+        map.resetArea(scan);
+        map.setData(1, 0, 0, 0, shift);
+        EMapWriteInfo info;
+        info.stdEdgeEnergy = 8979;
+        info.spacing = 3.1355316;
+        QString text;
+        QTextStream out(&text);
+        MessageCapture capture;
+        QFETCH(bool, written);
+        QCOMPARE(writeEMap(out, info, scan, map), written);
+        QCOMPARE(anyMessage(QStringLiteral("Energy shift without a Bragg angle at")), !written);
+    }
+
+    // A selection may reach past the image, and a map saved from it must read back; an area far from
+    // its map (a walk of 1e17 blocks) may not.
+    void areaFits_data()
+    {
+        QTest::addColumn<QRect>("area"); // x0, y0 and x1 - x0, y1 - y0 of the file's area on a 9 x 3 map
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("the whole map") << QRect(0, 0, 9, 3) << true;
+        QTest::newRow("none (keys missing)") << QRect(0, 0, 0, 0) << true;
+        QTest::newRow("selection past the right edge") << QRect(5, 0, 9, 3) << true;
+        QTest::newRow("up to the map's size past each edge") << QRect(-9, -3, 27, 9) << true;
+        QTest::newRow("one more to the right") << QRect(0, 0, 19, 3) << false;
+        QTest::newRow("one more above") << QRect(0, -4, 9, 7) << false;
+        QTest::newRow("X1 2000000000") << QRect(0, 0, 2000000000, 3) << false;
+        QTest::newRow("X0 -2000000000") << QRect(-2000000000, 0, 2000000009, 3) << false;
+    }
+    void areaFits()
+    {
+        QFETCH(QRect, area);
+        EMPHeader h;
+        h.width = 9;
+        h.height = 3;
+        h.areaX0 = area.x();
+        h.areaY0 = area.y();
+        h.areaX1 = area.x() + area.width();
+        h.areaY1 = area.y() + area.height();
+        QTEST(emapAreaFits(h), "fits");
     }
 };
 
