@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <cstdio>
+
 class BatchDispatcher;
 class QFileDialog;
 
@@ -25,6 +27,8 @@ public:
     // Without parent, so windows of their own; owned; shown without blocking.
     QFileDialog* saveDialog = nullptr;
     QFileDialog* loadDialog = nullptr;
+    // When set (an unattended run), every log text is also written here as it arrives; not owned.
+    std::FILE* logMirror = nullptr;
 
     // The connections to d cross threads and are queued.
     void setBatchDispatcher(BatchDispatcher* d);
@@ -38,7 +42,8 @@ public slots:
     void clearLog();
     void save(QString fname);
     void load(QString fname);
-    void setBatchFile(QString fname);
+    // False when fname cannot be opened for reading (the editor is left as it was).
+    bool setBatchFile(QString fname);
     void Log(QString LogMsg);
     void showCmdErr(CmdLine cmd);
 

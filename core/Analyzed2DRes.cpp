@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 Analyzed2DRes::Analyzed2DRes(const QString& name_)
     : name(name_)
@@ -80,6 +81,19 @@ double readGrid(const double* a, const ScanIter& g, long long x, long long y)
 
 bool insideGrid(const ScanIter& g, long long x, long long y) { return x >= 0 && y >= 0 && x < g.W && y < g.H; }
 
+// The row itself when all its values are finite; otherwise a copy in scratch with every NaN and
+// infinity replaced by bottom, so that they take the bottom colour (+inf would take the top).
+const double* withBottomForNonFinite(const double* row, int n, double bottom, std::vector<double>& scratch)
+{
+    if (std::all_of(row, row + n, [](double v) { return std::isfinite(v); }))
+        return row;
+    scratch.assign(row, row + n);
+    for (double& v : scratch)
+        if (!std::isfinite(v))
+            v = bottom;
+    return scratch.data();
+}
+
 } // namespace
 
 double Analyzed2DRes::valueAt(int x, int y) const { return readGrid(data, area, x, y); }
@@ -94,10 +108,14 @@ int Analyzed2DRes::no() { return resultNo; }
 
 void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
 {
-    if (t > dataMax)
-        dataMax = t;
-    if (t < dataMin)
-        dataMin = t;
+    // A NaN or infinite result (a fit with no sound sum) would stretch the range over every
+    // sound value; it is stored, but shown and exported at the bottom of the range.
+    if (std::isfinite(t)) {
+        if (t > dataMax)
+            dataMax = t;
+        if (t < dataMin)
+            dataMin = t;
+    }
     if (data == nullptr)
         return;
     const long long c0 = std::max<long long>(0, static_cast<long long>(ix) - xw);
@@ -125,6 +143,7 @@ void Analyzed2DRes::genImg()
         const int bpl = bytesPerLine(imageFormat, area.W);
         const double range = hi - lo;
         const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
+        std::vector<double> scratch;
         for (int y = 0; y < area.H; ++y) {
             const double* src = shown + static_cast<long long>(y) * area.W;
             uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
@@ -132,7 +151,7 @@ void Analyzed2DRes::genImg()
             if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0)
                 std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
             else
-                bar->colorRow(src, area.W, lo, range, p);
+                bar->colorRow(withBottomForNonFinite(src, area.W, lo, scratch), area.W, lo, range, p);
         }
     }
     image = newQImage(imageFormat, imageBuffer, area.W, area.H);
@@ -152,7 +171,7 @@ quint16* Analyzed2DRes::tiffDataForSave(bool useGivenScale, double scaleMin, dou
     // A zero-width, reversed (never written) or non-finite scale has no meaningful samples: all 0.
     const bool scalable = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(range) && range > 0;
     auto sample = [&](double v) -> quint16 {
-        if (!scalable || std::isnan(v))
+        if (!scalable || !std::isfinite(v))
             return 0;
         const double c = std::min(std::max(v, lo), hi);
         return static_cast<quint16>(truncClamp((c - lo) / range * 65535.0, 0, 65535, 0));
@@ -209,10 +228,12 @@ template <typename F> void walkArea(const ScanIter& area, const char* rowMessage
 
 void Analyzed2DRes::storeProcessed(const ScanIter& s, double a)
 {
-    if (a < procMin)
-        procMin = a;
-    if (a > procMax)
-        procMax = a;
+    if (std::isfinite(a)) {
+        if (a < procMin)
+            procMin = a;
+        if (a > procMax)
+            procMax = a;
+    }
     s.fillBlock(proc, a);
 }
 

@@ -151,16 +151,17 @@ void Kurvex::update()
     emit updated();
 }
 
-void Kurvex::saveData(QString fname)
+bool Kurvex::saveData(QString fname)
 {
     auto name = [&fname](const QString& tag) { return fileNameWithSuffix(fileNameWithTag(fname, tag), QStringLiteral("dat")); };
     // A file that cannot be written is reported by save with its name; the rest are still written.
-    mainSpectrum.save(name(QStringLiteral("T")), true);
-    reference.save(name(QStringLiteral("std")), false);
+    bool ok = mainSpectrum.save(name(QStringLiteral("T")), true);
+    ok = reference.save(name(QStringLiteral("std")), false) && ok;
     for (int i = 0; i < others.size(); ++i) {
         if (others[i])
-            others[i]->save(name(QStringLiteral("other%1").arg(i)), false);
+            ok = others[i]->save(name(QStringLiteral("other%1").arg(i)), false) && ok;
     }
+    return ok;
 }
 
 void Kurvex::setNormalize(bool f) { Normalized->setChecked(f); }

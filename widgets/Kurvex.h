@@ -70,7 +70,8 @@ private slots:
 
 public slots:
     void update();
-    void saveData(QString fname);
+    // False when a file could not be written; the others are written all the same.
+    bool saveData(QString fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
 
