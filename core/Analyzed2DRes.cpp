@@ -51,6 +51,7 @@ void Analyzed2DRes::resetArea(const ScanIter& s)
     procMax = 1.0;
     dataMin = 1e300;
     dataMax = -1e300;
+    dataNonFinite = procNonFinite = false;
     releaseImage();
     delete[] data;
     delete[] proc;
@@ -115,6 +116,8 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
             dataMax = t;
         if (t < dataMin)
             dataMin = t;
+    } else {
+        dataNonFinite = true;
     }
     if (data == nullptr)
         return;
@@ -144,6 +147,7 @@ void Analyzed2DRes::genImg()
         const double range = hi - lo;
         const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
         std::vector<double> scratch;
+        const bool nonFinite = showProc ? procNonFinite : dataNonFinite;
         for (int y = 0; y < area.H; ++y) {
             const double* src = shown + static_cast<long long>(y) * area.W;
             uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
@@ -151,7 +155,7 @@ void Analyzed2DRes::genImg()
             if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0)
                 std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
             else
-                bar->colorRow(withBottomForNonFinite(src, area.W, lo, scratch), area.W, lo, range, p);
+                bar->colorRow(nonFinite ? withBottomForNonFinite(src, area.W, lo, scratch) : src, area.W, lo, range, p);
         }
     }
     image = newQImage(imageFormat, imageBuffer, area.W, area.H);
@@ -233,6 +237,8 @@ void Analyzed2DRes::storeProcessed(const ScanIter& s, double a)
             procMin = a;
         if (a > procMax)
             procMax = a;
+    } else {
+        procNonFinite = true;
     }
     s.fillBlock(proc, a);
 }
@@ -348,6 +354,7 @@ void Analyzed2DRes::copyProc2Data()
     std::memcpy(data, proc, static_cast<size_t>(pixelCount()) * sizeof(double));
     dataMin = procMin;
     dataMax = procMax;
+    dataNonFinite = procNonFinite;
 }
 
 void Analyzed2DRes::updateColorBar()

@@ -46,6 +46,10 @@ public:
     double deglitchFactor = 2.0;
     double deglitchRatio = 0.9;
     bool showProc = false;
+    // A NaN or infinity has been written into data / proc since the last reset: only then does the
+    // display image look for them (they are drawn at the bottom of the range).
+    bool dataNonFinite = false;
+    bool procNonFinite = false;
 
 public slots:
     void clear();
