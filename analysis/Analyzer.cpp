@@ -179,10 +179,11 @@ void Analyzer::analyzeSpectrumFinished(LCFResult r)
 
 void Analyzer::setProgress(double perCent) { Progress->setText(QString::asprintf("%5.2f", perCent)); }
 
-void Analyzer::setLCFStd(int no, bool use, double dE, QString fname, QString isVic)
+bool Analyzer::setLCFStd(int no, bool use, double dE, QString fname, QString isVic)
 {
     if (no >= 0 && no < lcfRefs.count())
-        lcfRefs[no]->setStd(use, dE, fname, isVic);
+        return lcfRefs[no]->setStd(use, dE, fname, isVic);
+    return true;
 }
 
 void Analyzer::setRaEnergy(double eng) { RAAtEV->setText(QString::number(eng, 'g', 6)); }

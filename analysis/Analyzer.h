@@ -88,7 +88,8 @@ public slots:
     void requestElems(XafsSpectrum s);
     void reAnalyzeSpectrum();
     void setProgress(double perCent);
-    void setLCFStd(int no, bool use, double dE, QString fname, QString isVic);
+    // False when the row could not read fname; a row number outside the rows changes nothing.
+    bool setLCFStd(int no, bool use, double dE, QString fname, QString isVic);
     void setRaEnergy(double eng);
     void setRaFactor(double factor);
     void setNormalize(bool f);

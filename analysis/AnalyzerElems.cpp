@@ -127,6 +127,9 @@ void Analyzer::newElems()
         elems[0]->Show->setChecked(true);
     }
     analysisPlot->edgeMarkers = edgeMarkersOf(elems);
+    // The old rows go once control returns to the event loop; whoever shows one of their maps
+    // takes the current map again now, before they are deleted.
+    emit changedSelection();
 }
 
 void Analyzer::setTargetElements(QString elements)

@@ -36,7 +36,8 @@ void LCFReference::newFile(QString fname)
     read.shift = shift;
     read.eCorr = eCorr;
     read.use = use;
-    if (!read.readFile(fname) || read.size() == 0) {
+    lastRead = read.readFile(fname) && read.size() > 0;
+    if (!lastRead) {
         qDebug() << "Can not read reference spectrum" << fname;
         XFS->Selected->setText(loadedFile);
         XFS->fileChosen = !loadedFile.isEmpty();
@@ -67,18 +68,20 @@ void LCFReference::toggledIsVictreen(bool)
     analysedShift = shift;
 }
 
-void LCFReference::setStd(bool f, double dE, QString fname, QString isVic)
+bool LCFReference::setStd(bool f, double dE, QString fname, QString isVic)
 {
     bool vic = isVic.isEmpty() || isVic.toUpper() == QLatin1String("VIC");
     if (!vic)
         vic = isVic.toInt() > 0;
     IsVictreen->setChecked(vic);
+    lastRead = false;
     XFS->load(fname);
     XFS->setUse(f);
     use = f;
     shift = dE;
     eCorr = dE;
     DeltaE->setText(QString::number(dE, 'g', 6));
+    return lastRead;
 }
 
 void LCFReference::setRatio(double f)

@@ -34,7 +34,8 @@ signals:
     void newDeltaE();
 
 public slots:
-    void setStd(bool use, double dE, QString fname, QString isVic);
+    // False when fname could not be read (the reference held stays).
+    bool setStd(bool use, double dE, QString fname, QString isVic);
 
 private slots:
     void newFile(QString fname);
@@ -44,6 +45,7 @@ private slots:
 
 private:
     QString loadedFile; // the file the spectrum holds now; empty before the first good read
+    bool lastRead = false; // the last file chosen was read
 };
 
 #endif

@@ -84,22 +84,27 @@ bool BatchCtrl::save(QString fname)
 
 void BatchCtrl::load(QString fname) { setBatchFile(fname); }
 
-void BatchCtrl::setBatchFile(QString fname)
+bool BatchCtrl::setBatchFile(QString fname)
 {
     QFile f(fname);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
+        return false;
     QTextStream in(&f);
     QString text;
     while (!in.atEnd())
         text += in.readLine() + QLatin1Char('\n');
     BatchCmds->setPlainText(text);
+    return true;
 }
 
 void BatchCtrl::Log(QString LogMsg)
 {
     BatchLogs->insertPlainText(LogMsg);
     BatchLogs->moveCursor(QTextCursor::End);
+    if (logMirror) {
+        std::fputs(LogMsg.toLocal8Bit().constData(), logMirror);
+        std::fflush(logMirror);
+    }
 }
 
-void BatchCtrl::showCmdErr(CmdLine cmd) { Log(QStringLiteral("Err: %1\n").arg(cmd.line)); }
+void BatchCtrl::showCmdErr(CmdLine cmd) { Log(QStringLiteral("Err: %1\n").arg(cmd.runLine)); }

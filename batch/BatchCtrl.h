@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <cstdio>
+
 class BatchDispatcher;
 class QFileDialog;
 
@@ -25,6 +27,8 @@ public:
     // Without parent, so windows of their own; owned; shown without blocking.
     QFileDialog* saveDialog = nullptr;
     QFileDialog* loadDialog = nullptr;
+    // When set (an unattended run), every log text is also written here as it arrives; not owned.
+    std::FILE* logMirror = nullptr;
 
     // The connections to d cross threads and are queued.
     void setBatchDispatcher(BatchDispatcher* d);
@@ -39,7 +43,8 @@ public slots:
     // The editor's text; an old file of that name is replaced only when it was written whole.
     bool save(QString fname);
     void load(QString fname);
-    void setBatchFile(QString fname);
+    // False when fname cannot be opened for reading (the editor is left as it was).
+    bool setBatchFile(QString fname);
     void Log(QString LogMsg);
     void showCmdErr(CmdLine cmd);
 

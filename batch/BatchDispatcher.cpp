@@ -49,12 +49,62 @@ int BatchDispatcher::stepLoop(int atLine, const QString& name, LoopVar* out)
     return atLine;
 }
 
+namespace {
+
+// A run of text and whether a loop wrote it.
+struct Piece {
+    QString text;
+    bool inserted;
+};
+
+// Writes every loop's value over its placeholder, loops in list order. Text that a loop wrote is
+// never searched again, by that loop or a later one: an outer loop's value that holds an inner
+// loop's placeholder would otherwise be expanded once per loop, doubling the text each time. So
+// the work and the result grow with the text and the number of loops, never beyond.
+QString substituted(const QString& text, const QVector<LoopVar>& loops)
+{
+    QVector<Piece> pieces { { text, false } };
+    QVector<Piece> next;
+    for (const LoopVar& loop : loops) {
+        const QString& key = loop.placeholder;
+        if (key.isEmpty())
+            continue;
+        next.clear();
+        for (const Piece& p : pieces) {
+            int from = 0;
+            int at = p.inserted ? -1 : p.text.indexOf(key);
+            if (at < 0) {
+                next << p;
+                continue;
+            }
+            for (; at >= 0; at = p.text.indexOf(key, from)) {
+                if (at > from)
+                    next << Piece { p.text.mid(from, at - from), false };
+                next << Piece { loop.current, true };
+                from = at + key.size();
+            }
+            if (from < p.text.size())
+                next << Piece { p.text.mid(from), false };
+        }
+        pieces.swap(next);
+    }
+    if (pieces.size() == 1)
+        return pieces.first().text;
+    QString out;
+    for (const Piece& p : pieces)
+        out += p.text;
+    return out;
+}
+
+} // namespace
+
 void BatchDispatcher::replaceLoopVars(CmdLine* cmd) const
 {
     for (QString& a : cmd->args)
-        for (const LoopVar& loop : loops)
-            if (!loop.placeholder.isEmpty())
-                a.replace(loop.placeholder, loop.current);
+        a = substituted(a, loops);
+    QString word;
+    const QString rest = nextItem(cmd->line, word);
+    cmd->runLine = cmd->line.left(cmd->line.size() - rest.size()) + substituted(rest, loops);
 }
 
 void BatchDispatcher::execNextLineSlot()

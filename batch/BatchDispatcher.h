@@ -28,9 +28,9 @@ public:
     // One step of the first loop named name (case-sensitive), copied after the step into *out;
     // atLine and *out unchanged when no loop has that name.
     int stepLoop(int atLine, const QString& name, LoopVar* out);
-    // Writes every loop's current value over its placeholder in the arguments, loops in list
-    // order. Each loop makes one pass: text it inserted is not searched again by the same loop,
-    // and an empty placeholder replaces nothing, so substitution always ends.
+    // Writes every loop's current value over its placeholder in the arguments (and in the line as
+    // it ran), loops in list order. Text a loop inserted is not searched again, by it or by a later
+    // loop, and an empty placeholder replaces nothing, so substitution always ends and stays linear.
     void replaceLoopVars(CmdLine* cmd) const;
 
 signals:

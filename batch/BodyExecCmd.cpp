@@ -47,8 +47,8 @@ QStringList filesOfPattern(const QString& dir, const QStringList& patterns)
 // MODE "NEW" in any case replaces the stack; anything else adds.
 bool replaceMode(const ExecArgs& a) { return a.text(0).toUpper() == QStringLiteral("NEW"); }
 
-// Codes 8 to 39 come in pairs, the I0 panel's first.
-void setPanelField(SelectDataFiles* panel, int field, const ExecArgs& a)
+// Codes 8 to 39 come in pairs, the I0 panel's first. False when a file named could not be read.
+bool setPanelField(SelectDataFiles* panel, int field, const ExecArgs& a)
 {
     switch (field) {
     case 0:
@@ -97,11 +97,11 @@ void setPanelField(SelectDataFiles* panel, int field, const ExecArgs& a)
         panel->setDispUnit(a.n(0));
         break;
     case 15:
-        panel->setEngByRef(a.text(0));
-        break;
+        return panel->setEngByRef(a.text(0));
     default:
         break;
     }
+    return true;
 }
 
 } // namespace
@@ -110,8 +110,7 @@ ExecDone Body::execStackCmd(int code, const ExecArgs& a)
 {
     if (code >= CmdCode::FirstPanelField && code <= CmdCode::LastPanelField) {
         const int rel = code - CmdCode::FirstPanelField;
-        setPanelField(rel % 2 == 0 ? SelectI0Files : SelectI1Files, rel / 2, a);
-        return ExecDone::Now;
+        return doneIf(setPanelField(rel % 2 == 0 ? SelectI0Files : SelectI1Files, rel / 2, a));
     }
     switch (code) {
     case CmdCode::ClearI1Files:
@@ -172,6 +171,7 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
             batchCtrl->showCmdErr(cmd);
     } else {
         const ExecArgs a(cmd);
+        batchLine = cmd;
         BatchLineScope scope(inBatchLine);
         for (auto group : { &Body::execStackCmd, &Body::execDisplayCmd, &Body::execAnalysisCmd, &Body::execCalibCmd }) {
             done = (this->*group)(code, a);

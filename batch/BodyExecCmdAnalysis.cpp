@@ -15,8 +15,7 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
         p->show();
         break;
     case CmdCode::AnalyzerSetLCFStd:
-        p->setLCFStd(a.n(0), a.b(1), a.x(2), a.text(3), a.text(4));
-        break;
+        return doneIf(p->setLCFStd(a.n(0), a.b(1), a.x(2), a.text(3), a.text(4)));
     case CmdCode::AnalyzerSetLCFMode:
         p->setLCFMode(a.n(0));
         break;

@@ -15,8 +15,7 @@ ExecDone Body::execCalibCmd(int code, const ExecArgs& a)
         calibCtrl->show();
         break;
     case CmdCode::CalibLoadStd:
-        calibCtrl->loadStd(a.text(0));
-        break;
+        return doneIf(calibCtrl->loadStd(a.text(0)));
     case CmdCode::CalibSetEdgeEV:
         calibCtrl->setEdgeEV(a.text(0));
         break;

@@ -44,10 +44,9 @@ ExecDone Body::execDisplayCmd(int code, const ExecArgs& a)
     case CmdCode::KurvexEnergyCorrection:
         spectrumPlot->setEnergyCorrection(a.b(0));
         return ExecDone::Now;
-    case CmdCode::SaveSpectra:
-        spectrumPlot->saveData(a.text(0));
-        return ExecDone::Now;
     // A file not written is reported, so that an unattended run does not pass it over.
+    case CmdCode::SaveSpectra:
+        return doneIf(spectrumPlot->saveData(a.text(0)));
     case CmdCode::SaveImage:
         return doneIf(saveImage(a.text(0)));
     case CmdCode::SaveImageWNum:

@@ -7,6 +7,7 @@ void CmdLine::clear()
 {
     isLabel = false;
     line.clear();
+    runLine.clear();
     command.clear();
     args.clear();
 }
@@ -15,6 +16,7 @@ void CmdLine::setLine(const QString& text)
 {
     clear();
     line = stripComment(text);
+    runLine = line;
     if (line.isEmpty())
         return;
     QString rest = nextItem(line, command);

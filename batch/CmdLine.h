@@ -14,6 +14,9 @@ public:
     bool isLabel = false; // the command word begins with ':'
     QString command; // first item of line
     QStringList args; // further non-empty items, in order
+    // line as it ran: the interpreter writes the loop values into the text after the command word,
+    // as into args, so that an error line names the file the command was given
+    QString runLine;
 
     void clear();
     void setLine(const QString& text);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 Analyzed2DRes::Analyzed2DRes(const QString& name_)
     : name(name_)
@@ -53,6 +54,7 @@ void Analyzed2DRes::resetArea(const ScanIter& s)
     procMax = 1.0;
     dataMin = 1e300;
     dataMax = -1e300;
+    dataNonFinite = procNonFinite = false;
     releaseImage();
     delete[] data;
     delete[] proc;
@@ -83,6 +85,19 @@ double readGrid(const double* a, const ScanIter& g, long long x, long long y)
 
 bool insideGrid(const ScanIter& g, long long x, long long y) { return x >= 0 && y >= 0 && x < g.W && y < g.H; }
 
+// The row itself when all its values are finite; otherwise a copy in scratch with every NaN and
+// infinity replaced by bottom, so that they take the bottom colour (+inf would take the top).
+const double* withBottomForNonFinite(const double* row, int n, double bottom, std::vector<double>& scratch)
+{
+    if (std::all_of(row, row + n, [](double v) { return std::isfinite(v); }))
+        return row;
+    scratch.assign(row, row + n);
+    for (double& v : scratch)
+        if (!std::isfinite(v))
+            v = bottom;
+    return scratch.data();
+}
+
 } // namespace
 
 double Analyzed2DRes::valueAt(int x, int y) const { return readGrid(data, area, x, y); }
@@ -97,10 +112,16 @@ int Analyzed2DRes::no() { return resultNo; }
 
 void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
 {
-    if (t > dataMax)
-        dataMax = t;
-    if (t < dataMin)
-        dataMin = t;
+    // A NaN or infinite result (a fit with no sound sum) would stretch the range over every
+    // sound value; it is stored, but shown and exported at the bottom of the range.
+    if (std::isfinite(t)) {
+        if (t > dataMax)
+            dataMax = t;
+        if (t < dataMin)
+            dataMin = t;
+    } else {
+        dataNonFinite = true;
+    }
     if (data == nullptr)
         return;
     const long long c0 = std::max<long long>(0, static_cast<long long>(ix) - xw);
@@ -128,6 +149,8 @@ void Analyzed2DRes::genImg()
         const int bpl = bytesPerLine(imageFormat, area.W);
         const double range = hi - lo;
         const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
+        std::vector<double> scratch;
+        const bool nonFinite = showProc ? procNonFinite : dataNonFinite;
         for (int y = 0; y < area.H; ++y) {
             const double* src = shown + static_cast<long long>(y) * area.W;
             uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
@@ -135,7 +158,7 @@ void Analyzed2DRes::genImg()
             if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0)
                 std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
             else
-                bar->colorRow(src, area.W, lo, range, p);
+                bar->colorRow(nonFinite ? withBottomForNonFinite(src, area.W, lo, scratch) : src, area.W, lo, range, p);
         }
     }
     image = newQImage(imageFormat, imageBuffer, area.W, area.H);
@@ -155,7 +178,7 @@ quint16* Analyzed2DRes::tiffDataForSave(bool useGivenScale, double scaleMin, dou
     // A zero-width, reversed (never written) or non-finite scale has no meaningful samples: all 0.
     const bool scalable = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(range) && range > 0;
     auto sample = [&](double v) -> quint16 {
-        if (!scalable || std::isnan(v))
+        if (!scalable || !std::isfinite(v))
             return 0;
         const double c = std::min(std::max(v, lo), hi);
         return static_cast<quint16>(truncClamp((c - lo) / range * 65535.0, 0, 65535, 0));
@@ -212,10 +235,14 @@ template <typename F> void walkArea(const ScanIter& area, const char* rowMessage
 
 void Analyzed2DRes::storeProcessed(const ScanIter& s, double a)
 {
-    if (a < procMin)
-        procMin = a;
-    if (a > procMax)
-        procMax = a;
+    if (std::isfinite(a)) {
+        if (a < procMin)
+            procMin = a;
+        if (a > procMax)
+            procMax = a;
+    } else {
+        procNonFinite = true;
+    }
     s.fillBlock(proc, a);
 }
 
@@ -330,6 +357,7 @@ void Analyzed2DRes::copyProc2Data()
     std::memcpy(data, proc, static_cast<size_t>(pixelCount()) * sizeof(double));
     dataMin = procMin;
     dataMax = procMax;
+    dataNonFinite = procNonFinite;
 }
 
 void Analyzed2DRes::updateColorBar()

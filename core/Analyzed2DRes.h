@@ -49,6 +49,10 @@ public:
     // Counts resetArea calls (clear included), so that a holder can tell whether the values are still
     // those it wrote after its own reset.
     quint64 resets = 0;
+    // A NaN or infinity has been written into data / proc since the last reset: only then does the
+    // display image look for them (they are drawn at the bottom of the range).
+    bool dataNonFinite = false;
+    bool procNonFinite = false;
 
 public slots:
     void clear();

@@ -23,6 +23,7 @@ void LoadTiff::loadTiffs(QStringList files, int skip, int cutFirst, int cutLast)
             emit loaded(frame, fNo);
         } else {
             delete frame;
+            emit loadFailed(files[fNo], fNo);
         }
     }
     busy = false;

@@ -16,6 +16,8 @@ public:
 signals:
     // The frame read from files[fNo]; the receiver owns data from here on.
     void loaded(TiffData* data, int fNo);
+    // files[fNo] could not be read; sent before the request's finishLoadFiles().
+    void loadFailed(QString fileName, int fNo);
     // Ends every request, also one that read nothing.
     void finishLoadFiles();
 

@@ -106,6 +106,7 @@ void Body::setupLoaders()
     i1Loader->moveToThread(i1LoaderThread);
     connect(this, &Body::loadI1Files, i1Loader, &LoadTiff::loadTiffs);
     connect(i1Loader, &LoadTiff::loaded, this, &Body::loadedI1);
+    connect(i1Loader, &LoadTiff::loadFailed, this, [this] { ++i1LoadFailures; });
     connect(i1Loader, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files);
     i1LoaderThread->start();
 
@@ -114,6 +115,7 @@ void Body::setupLoaders()
     i0Loader->moveToThread(i0LoaderThread);
     connect(this, &Body::loadI0Files, i0Loader, &LoadTiff::loadTiffs);
     connect(i0Loader, &LoadTiff::loaded, this, &Body::loadedI0);
+    connect(i0Loader, &LoadTiff::loadFailed, this, [this] { ++i0LoadFailures; });
     connect(i0Loader, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI0Files);
     i0LoaderThread->start();
 

@@ -67,6 +67,10 @@ public:
     // One entry per request not yet finished by its loader; true when a batch line made it.
     QQueue<bool> i1LoadRequests;
     QQueue<bool> i0LoadRequests;
+    // Files of the oldest request that could not be read; a batch load with any logs its line.
+    int i1LoadFailures = 0;
+    int i0LoadFailures = 0;
+    CmdLine batchLine; // the batch line in flight, for the error line of a load it started
 
     Kurvex* spectrumPlot = nullptr;
     QVector<QWidget*> ownedWindows; // owned; deleted by the destructor
@@ -306,6 +310,8 @@ private:
     bool mappingByBatch = false;
     // finishBatchExec() when a batch line is in flight for this start or stop.
     void answerBatchLine(bool byBatch);
+    void answerBatchLoad(int failures);
+    void forgetProcSource(const QVector<TiffData*>& frames);
     // Set when the panel's answer in hand produced a correlation of its own (the panel keeps the
     // previous one otherwise).
     bool correlationFresh = false;

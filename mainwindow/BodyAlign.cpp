@@ -4,6 +4,8 @@
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
 
+#include <QDebug>
+
 namespace {
 
 // The I1 frame the I1 file selector designates, or none.
@@ -30,12 +32,16 @@ void Body::giveProcData()
     imgProc.setData(selectedFrame(i1Frames, SelectI1Files));
 }
 
-// A shift takes effect when the frame's samples are next read; nothing is redrawn here.
+// A shift takes effect when the frame's samples are next read; nothing is redrawn here. It belongs
+// to the frame the panel's images were made from, and only an I1 frame takes one; before any
+// hand-over a typed shift goes to the selected I1 frame.
 void Body::setImgShift(int dx, int dy)
 {
-    TiffData* frame = selectedFrame(i1Frames, SelectI1Files);
-    if (!frame)
+    TiffData* frame = imgProc.edgeImage ? imgProc.sourceFrame : selectedFrame(i1Frames, SelectI1Files);
+    if (!frame || !i1Frames.contains(frame)) {
+        qDebug() << "The shift is stored only into the I1 frame it was found for: not stored";
         return;
+    }
     frame->shiftX = dx;
     frame->shiftY = dy;
 }

@@ -2,11 +2,14 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/Analyzer.h"
+#include "batch/BatchCtrl.h"
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
 
 #include <QDebug>
+
+#include <utility>
 
 namespace {
 
@@ -120,11 +123,12 @@ void Body::finishedLoadI1Files()
     if (shuttingDown)
         return;
     const bool byBatch = takeOldestRequest(i1LoadRequests);
+    const int failures = std::exchange(i1LoadFailures, 0);
     refreshAfterI1Frame();
     spectrumPlot->autoX = false;
     analyzer->analysisPlot->autoX = false;
     if (byBatch)
-        emit finishBatchExec();
+        answerBatchLoad(failures);
 }
 
 void Body::finishedLoadI0Files()
@@ -132,9 +136,26 @@ void Body::finishedLoadI0Files()
     if (shuttingDown)
         return;
     const bool byBatch = takeOldestRequest(i0LoadRequests);
+    const int failures = std::exchange(i0LoadFailures, 0);
     showXafsSpectrum();
     if (byBatch)
-        emit finishBatchExec();
+        answerBatchLoad(failures);
+}
+
+// The alignment panel keeps its source while Edge Detect is off; a frame about to go must not stay
+// there, or a later frame at the same address would take a shift found for this one.
+void Body::forgetProcSource(const QVector<TiffData*>& frames)
+{
+    if (frames.contains(imgProc.sourceFrame))
+        imgProc.sourceFrame = nullptr;
+}
+
+// A batch load that could not read some of its files logs its line, as a failed save does.
+void Body::answerBatchLoad(int failures)
+{
+    if (failures > 0)
+        batchCtrl->showCmdErr(batchLine);
+    emit finishBatchExec();
 }
 
 void Body::clearI1Files()
@@ -143,6 +164,7 @@ void Body::clearI1Files()
     dispA->overlayer = nullptr;
     SelectI1Files->clearFiles();
     imgProc.setData(nullptr);
+    forgetProcSource(i1Frames);
     deleteTiffDataList(i1Frames);
 }
 
@@ -152,6 +174,7 @@ void Body::clearI0Files()
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
     SelectI0Files->clearFiles();
+    forgetProcSource(i0Frames);
     deleteTiffDataList(i0Frames);
 }
 

@@ -68,7 +68,8 @@ CalibCtrl::~CalibCtrl()
 void CalibCtrl::newFile(const QString& fname)
 {
     auto* read = new XafsSpectrum;
-    if (!read->readFile(fname)) {
+    lastStdRead = read->readFile(fname);
+    if (!lastStdRead) {
         delete read;
         SelectStd->clear();
         return;
@@ -90,7 +91,12 @@ void CalibCtrl::stdBGToggled(bool)
     emit newStdFileLoaded();
 }
 
-void CalibCtrl::loadStd(const QString& fname) { SelectStd->load(fname); }
+bool CalibCtrl::loadStd(const QString& fname)
+{
+    lastStdRead = false;
+    SelectStd->load(fname);
+    return lastStdRead;
+}
 
 void CalibCtrl::setEdgeEV(const QString& eV) { EdgeEeV->setText(eV); }
 

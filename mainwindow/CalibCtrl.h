@@ -35,13 +35,17 @@ signals:
     void clearMap();
 
 public slots:
-    void loadStd(const QString& fname);
+    // False when the file could not be read as a spectrum (the standard held stays).
+    bool loadStd(const QString& fname);
     void setEdgeEV(const QString& eV);
     void loadEShiftMap(const QString& fname);
 
 private slots:
     void newFile(const QString& fname);
     void stdBGToggled(bool f);
+
+private:
+    bool lastStdRead = false; // the last file chosen was read
 };
 
 #endif

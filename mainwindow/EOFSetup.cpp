@@ -177,12 +177,12 @@ void EOFSetup::newPatternSelected(const QString& pattern)
     newPattern();
 }
 
-void EOFSetup::refFileSelected(const QString& fname)
+bool EOFSetup::refFileSelected(const QString& fname)
 {
     QFile f(fname);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open ref file" << fname;
-        return;
+        return false;
     }
     RefFilePath->setText(fname);
     QTextStream in(&f);
@@ -192,6 +192,7 @@ void EOFSetup::refFileSelected(const QString& fname)
     else
         readRefColumn(in, QString(), 0);
     f.close();
+    return true;
 }
 
 void EOFSetup::readRef9809(QTextStream& in)

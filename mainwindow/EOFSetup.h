@@ -41,7 +41,8 @@ public slots:
     void newNumOfPoints();
     void newPattern();
     void newPatternSelected(const QString& pattern);
-    void refFileSelected(const QString& fname);
+    // False when the file cannot be opened (the energies held stay).
+    bool refFileSelected(const QString& fname);
 
 private:
     void setEndFromDelta();

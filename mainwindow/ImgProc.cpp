@@ -8,7 +8,9 @@
 #include <QDebug>
 #include <QImage>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -64,6 +66,8 @@ void ImgProc::setData(TiffData* frame)
     }
     procWidth = static_cast<int>(frame->width);
     procHeight = static_cast<int>(frame->height);
+    sourceShiftX = frame->shiftX;
+    sourceShiftY = frame->shiftY;
     edgeDetect();
     if (BinaryImage->isChecked())
         binarize();
@@ -268,8 +272,17 @@ void ImgProc::autoShiftBinImg0()
     }
     ShiftX->setText(QString::number(cx));
     ShiftY->setText(QString::number(cy));
-    if (ASetShift->isChecked())
-        setShift();
+    if (!ASetShift->isChecked())
+        return;
+    // A climb can end on a shift where the images barely overlap and a few pixels decide: no
+    // alignment, and not to be stored over the frame's shift.
+    const long long overlapW = std::max(0LL, procWidth - std::llabs(cx));
+    const long long overlapH = std::max(0LL, procHeight - std::llabs(cy));
+    if (4 * overlapW * overlapH < static_cast<long long>(procWidth) * procHeight) {
+        qDebug() << "Shift" << cx << cy << "overlaps less than a quarter of the image: not stored";
+        return;
+    }
+    setShift();
 }
 
 void ImgProc::autoShiftBinImg()
@@ -278,6 +291,6 @@ void ImgProc::autoShiftBinImg()
     drawOnImage();
 }
 
-void ImgProc::setShift() { emit imgShift(shiftXValue(), shiftYValue()); }
+void ImgProc::setShift() { emit imgShift(stepped(sourceShiftX, shiftXValue()), stepped(sourceShiftY, shiftYValue())); }
 
 void ImgProc::clearAllShifts() { emit askClearAllShifts(); }

@@ -30,6 +30,10 @@ public:
     // Not owned. Read only inside a hand-over; afterwards it may dangle (the stack it came from
     // may have been cleared), so elsewhere only whether one is held counts.
     TiffData* sourceFrame = nullptr;
+    // The source frame's shift when its images were made. The images show the frame already
+    // shifted, so a shift found or typed here is relative to it: imgShift() sends the sum.
+    int sourceShiftX = 0;
+    int sourceShiftY = 0;
     int procWidth = 0;
     int procHeight = 0;
     std::unique_ptr<ProcImage> edgeImage;
@@ -41,6 +45,7 @@ public:
 signals:
     void askGiveData();
     void askClearAllShifts();
+    // The whole shift for the source frame (its shift at the hand-over plus the one found).
     void imgShift(int sx, int sy);
 
 private slots:

@@ -153,11 +153,10 @@ void SelectDataFiles::setEngByNameRegExp(const QString& pattern)
 
 void SelectDataFiles::setEngByNameFactor(double factor) { eofSetup->Factor->setText(numberText(factor)); }
 
-void SelectDataFiles::setEngByRef(const QString& fname)
+bool SelectDataFiles::setEngByRef(const QString& fname)
 {
     if (!fname.isEmpty())
         eofSetup->FromRefFile->setChecked(true);
     eofSetup->RefFilePath->setText(fname);
-    if (!fname.isEmpty())
-        eofSetup->refFileSelected(fname);
+    return fname.isEmpty() || eofSetup->refFileSelected(fname);
 }

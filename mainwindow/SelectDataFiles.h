@@ -53,7 +53,8 @@ public slots:
     void setDispUnit(int idx);
     void setEngByNameRegExp(const QString& pattern);
     void setEngByNameFactor(double factor);
-    void setEngByRef(const QString& fname);
+    // False when fname names a file that cannot be opened; an empty name only clears the path.
+    bool setEngByRef(const QString& fname);
 
 private slots:
     void newImageSelected(int i);

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <cstdio>
+
 StartOptions readStartOptions(Params& store)
 {
     StartOptions opts;
@@ -37,10 +39,17 @@ bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noT
     return loaded;
 }
 
-void startBatch(const StartOptions& opts, BatchCtrl& batchCtrl)
+bool startBatch(const StartOptions& opts, BatchCtrl& batchCtrl)
 {
-    if (!opts.batchFile.isEmpty())
-        batchCtrl.setBatchFile(opts.batchFile);
-    if (opts.runAtStart)
+    if (!opts.batchFile.isEmpty() && !batchCtrl.setBatchFile(opts.batchFile)) {
+        std::fprintf(stderr, "Can't open batch file : %s\n", opts.batchFile.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (opts.runAtStart)
+            return false;
+    }
+    if (opts.runAtStart) {
+        batchCtrl.logMirror = stderr;
         batchCtrl.execBatchSlot();
+    }
+    return true;
 }

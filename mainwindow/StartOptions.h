@@ -26,7 +26,9 @@ StartOptions readStartOptions(Params& store);
 bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noTranslation);
 
 // "-b" loads its file into the batch window's editor (a file that cannot be read leaves it as
-// it was), then "-x" runs the editor's script; its first line runs once the event loop runs.
-void startBatch(const StartOptions& opts, BatchCtrl& batchCtrl);
+// it was and is reported on standard error), then "-x" runs the editor's script, its log
+// mirrored to standard error; its first line runs once the event loop runs. False when "-x"
+// was to run a "-b" file that cannot be read: an unattended run must not wait for ever.
+bool startBatch(const StartOptions& opts, BatchCtrl& batchCtrl);
 
 #endif

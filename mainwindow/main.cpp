@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     Body body(nullptr);
     QObject::connect(&body, &Body::finishing, &app, &QApplication::closeAllWindows);
     body.show();
-    startBatch(options, *body.batchCtrl);
+    if (!startBatch(options, *body.batchCtrl))
+        return 1;
 
     return app.exec();
 }

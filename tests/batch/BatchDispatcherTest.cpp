@@ -182,6 +182,48 @@ private slots:
         QTEST(rig.log(), "log");
     }
 
+    // Text a loop wrote is never searched again, by it or by a later loop: a value that holds a
+    // placeholder is written as it stands. Re-expanding it doubled the text once per loop, so the
+    // deep nest below would never finish; its line as it ran carries the values too.
+    void substitution_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("sent"); // the body line as the executor gets it
+        QTest::addColumn<QString>("runLine");
+        QString nest;
+        QString close;
+        for (int i = 0; i < 40; ++i) {
+            nest += QStringLiteral(":for l%1 % %% %%\n").arg(i); // placeholder "%", one pass, value "%%"
+            close += QStringLiteral(":next l%1\n").arg(i);
+        }
+        QTest::newRow("40 nested loops, each value holding the placeholder") << nest + QStringLiteral("skip_i1 x%y # %\n") + close << "skip_i1 x%%y"
+                                                                             << "skip_i1 x%%y ";
+        QTest::newRow("outer value holds the inner placeholder") << ":for o $o $i $i\n:for i $i 7 7\nsave_image \"$o $i\"\n:next i\n:next o"
+                                                                 << "save_image $i 7"
+                                                                 << "save_image \"$i 7\"";
+        QTest::newRow("placeholder in the command word is left") << ":for s save 2 2\nsave_image save"
+                                                                 << "save_image 2"
+                                                                 << "save_image 2";
+    }
+    void substitution()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, sent);
+        QFETCH(QString, runLine);
+        Rig rig;
+        QString got;
+        QString ran;
+        QObject::connect(rig.dispatcher, &BatchDispatcher::execCmdSig, &rig.receiver, [&](CmdLine cmd) {
+            if (cmd.isCmd()) {
+                got = (QStringList(cmd.command) + cmd.args).join(QLatin1Char(' '));
+                ran = cmd.runLine;
+            }
+        });
+        rig.run(script);
+        QCOMPARE(got, sent);
+        QCOMPARE(ran, runLine);
+    }
+
     // The record that goes out holds the joined line as read, before its comment is cut.
     void lineRecord()
     {

@@ -112,7 +112,9 @@ void Analyzed2DResTest::export16_data()
     QTest::newRow("own range") << QVector<double> { 0, 5, 10 } << false << 0.0 << 0.0 << QVector<int> { 0, 32767, 65535 };
     QTest::newRow("given scale clamps") << QVector<double> { 1, 3, 6 } << true << 2.0 << 4.0 << QVector<int> { 0, 32767, 65535 };
     QTest::newRow("NaN gives 0") << QVector<double> { 0, qQNaN(), 10 } << false << 0.0 << 0.0 << QVector<int> { 0, 0, 65535 };
-    QTest::newRow("infinite values clamp") << QVector<double> { -inf, 5, inf } << true << 0.0 << 10.0 << QVector<int> { 0, 32767, 65535 };
+    // A NaN or infinite value (a fit without a sound sum) saves as the bottom, never as the top.
+    QTest::newRow("infinite values give 0") << QVector<double> { -inf, 5, inf } << true << 0.0 << 10.0 << QVector<int> { 0, 32767, 0 };
+    QTest::newRow("infinities stay out of the own range") << QVector<double> { inf, 5, 10, -inf } << false << 0.0 << 0.0 << QVector<int> { 0, 0, 65535 };
     QTest::newRow("zero-width scale") << QVector<double> { 1, 2, 3 } << true << 2.0 << 2.0 << QVector<int> { 0, 0, 0 };
     QTest::newRow("all values equal") << QVector<double> { 7, 7, 7 } << false << 0.0 << 0.0 << QVector<int> { 0, 0, 0 };
     QTest::newRow("infinite scale end") << QVector<double> { 1, 2, 3 } << true << -inf << 4.0 << QVector<int> { 0, 0, 0 };

@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("-b and -x") << true << "run.bat" << true << "skip_i1 3\n";
         QTest::newRow("-b alone loads") << true << "run.bat" << false << "skip_i1 3\n";
         QTest::newRow("-x alone runs the empty editor") << false << "" << true << "";
+        // An unattended run of a script that is not there runs nothing: start-up reports failure.
         QTest::newRow("-b of a missing file, -x") << true << "missing.bat" << true << "";
     }
     void startOptions()
@@ -84,10 +85,11 @@ private slots:
         opts.runAtStart = run;
         QSignalSpy sent(body.batchCtrl, &BatchCtrl::doDispatchCmds);
         QSignalSpy done(&body, &Body::finishBatchExec);
-        startBatch(opts, *body.batchCtrl);
+        const bool missing = fileName == QLatin1String("missing.bat");
+        QCOMPARE(startBatch(opts, *body.batchCtrl), !missing);
         QCOMPARE(body.batchCtrl->BatchCmds->toPlainText(), editor);
-        QCOMPARE(sent.count(), run ? 1 : 0);
-        if (run) {
+        QCOMPARE(sent.count(), run && !missing ? 1 : 0);
+        if (run && !missing) {
             const QStringList lines = editor.split(QLatin1Char('\n'));
             QCOMPARE(sent.at(0).at(0).toStringList(), lines);
             while (done.count() < lines.count())
