@@ -25,10 +25,14 @@ QFileDialog* LazyFileDialog::get()
     // A file dialog reads its state from the user's settings when made and writes it back when
     // destroyed, under a lock that another program may hold; this program keeps no settings.
     usePrivateSettings();
-    dialog = new QFileDialog;
+    if (form.directoryAtConstruction) {
+        dialog = new QFileDialog(nullptr, QString(), form.directory);
+    } else {
+        dialog = new QFileDialog;
+        dialog->setDirectory(form.directory);
+    }
     if (form.untitled)
         dialog->setWindowTitle(QString());
-    dialog->setDirectory(form.directory);
     dialog->setFileMode(form.fileMode);
     dialog->setAcceptMode(form.acceptMode);
     if (!form.nameFilters.isEmpty())
