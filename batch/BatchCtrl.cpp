@@ -6,43 +6,30 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileDialog>
 #include <QSaveFile>
 #include <QTextStream>
 
 BatchCtrl::BatchCtrl(QWidget* parent)
     : QMainWindow(parent)
+    , saveDialog(dialogForm(true), LazyFileDialog::toSlot(this, &BatchCtrl::save))
+    , loadDialog(dialogForm(false), LazyFileDialog::toSlot(this, &BatchCtrl::load))
 {
     setupUi(this);
 
     connect(Clear, &QPushButton::clicked, this, &BatchCtrl::clear);
     connect(ClearLog, &QPushButton::clicked, this, &BatchCtrl::clearLog);
 
-    saveDialog = makeDialog(true);
-    connect(Save, &QPushButton::clicked, saveDialog, &QWidget::show);
-    connect(saveDialog, &QFileDialog::fileSelected, this, &BatchCtrl::save);
-
-    loadDialog = makeDialog(false);
-    connect(Load, &QPushButton::clicked, loadDialog, &QWidget::show);
-    connect(loadDialog, &QFileDialog::fileSelected, this, &BatchCtrl::load);
+    connect(Save, &QPushButton::clicked, this, [this] { saveDialog.show(); });
+    connect(Load, &QPushButton::clicked, this, [this] { loadDialog.show(); });
 
     connect(Exec, &QPushButton::clicked, this, &BatchCtrl::execCmdsSlot);
 }
 
-BatchCtrl::~BatchCtrl()
-{
-    delete saveDialog;
-    delete loadDialog;
-}
-
-QFileDialog* BatchCtrl::makeDialog(bool forSaving)
+LazyFileDialog::Form BatchCtrl::dialogForm(bool forSaving)
 {
     // The batch window keeps its own start directory; the data-directory settings leave it alone.
-    auto* d = new QFileDialog(nullptr, QString(), batchDataRoot);
-    d->setFileMode(QFileDialog::AnyFile);
-    d->setNameFilters({ tr("Batch File (*.bat)"), tr("Any Files (* *.*)") });
-    d->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    return d;
+    return { batchDataRoot, QFileDialog::AnyFile, forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
+        { tr("Batch File (*.bat)"), tr("Any Files (* *.*)") }, false, true };
 }
 
 void BatchCtrl::setBatchDispatcher(BatchDispatcher* d)

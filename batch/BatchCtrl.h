@@ -4,6 +4,7 @@
 #include "ui_BatchCtrl.h"
 
 #include "batch/CmdLine.h"
+#include "widgets/LazyFileDialog.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <cstdio>
 
 class BatchDispatcher;
-class QFileDialog;
 
 // The batch window: the script editor, the progress log, loading and saving batch files,
 // and Exec/Stop for the interpreter, which lives in a thread of its own.
@@ -20,13 +20,12 @@ class BatchCtrl : public QMainWindow, public Ui::BatchCtrl {
 
 public:
     explicit BatchCtrl(QWidget* parent = nullptr);
-    ~BatchCtrl() override;
 
     BatchDispatcher* dispatcher = nullptr; // not owned
     QStringList cmdLines; // the lines of the last run request
-    // Without parent, so windows of their own; owned; shown without blocking.
-    QFileDialog* saveDialog = nullptr;
-    QFileDialog* loadDialog = nullptr;
+    // Made when first shown; without parent, so windows of their own; owned; shown without blocking.
+    LazyFileDialog saveDialog;
+    LazyFileDialog loadDialog;
     // When set (an unattended run), every log text is also written here as it arrives; not owned.
     std::FILE* logMirror = nullptr;
 
@@ -52,7 +51,7 @@ private slots:
     void execCmdsSlot();
 
 private:
-    QFileDialog* makeDialog(bool forSaving);
+    static LazyFileDialog::Form dialogForm(bool forSaving);
 };
 
 #endif

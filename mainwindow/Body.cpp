@@ -18,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QMetaType>
 #include <QThread>
 
@@ -192,9 +191,6 @@ Body::~Body()
     analyzer = nullptr;
     delete analyzer2;
     delete saveDataCfg;
-    delete imageSaveDialog;
-    delete dataSaveDialog;
-    delete spectraSaveDialog;
     delete i1LoaderThread;
     delete i0LoaderThread;
     delete batchThread;

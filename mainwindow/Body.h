@@ -11,6 +11,7 @@
 #include "mainwindow/EnergyMapFile.h"
 #include "mainwindow/ImgProc.h"
 #include "mainwindow/MapSave.h"
+#include "widgets/LazyFileDialog.h"
 
 #include <QButtonGroup>
 #include <QMainWindow>
@@ -29,7 +30,6 @@ enum class ExecDone;
 class Kurvex;
 class LoadTiff;
 class QCloseEvent;
-class QFileDialog;
 class QTextStream;
 class QThread;
 class SaveDataCfg;
@@ -103,10 +103,11 @@ public:
 
     SaveDataCfg* saveDataCfg = nullptr;
 
-    // Saving (BodySave.cpp). The dialogs are created once, without parent, in the data directory.
-    QFileDialog* imageSaveDialog = nullptr;
-    QFileDialog* dataSaveDialog = nullptr;
-    QFileDialog* spectraSaveDialog = nullptr;
+    // Saving (BodySave.cpp). The dialogs are made once, when first shown, without parent, in the
+    // data directory.
+    LazyFileDialog imageSaveDialog;
+    LazyFileDialog dataSaveDialog;
+    LazyFileDialog spectraSaveDialog;
 
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;

@@ -17,23 +17,13 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
 namespace {
-
-QFileDialog* newSaveDialog(const QStringList& filters)
-{
-    auto* d = new QFileDialog;
-    d->setDirectory(dataRoot);
-    d->setFileMode(QFileDialog::AnyFile);
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    if (!filters.isEmpty())
-        d->setNameFilters(filters);
-    return d;
-}
 
 const QString anyFiles = QStringLiteral("Any Files (* *.*)");
 
@@ -60,22 +50,20 @@ bool saveColorBar(const ColorBar* bar, const QString& name)
 
 void Body::setupSaveDialogs()
 {
-    imageSaveDialog = newSaveDialog({ QStringLiteral("Image File (*.png)"), anyFiles });
-    dataSaveDialog = newSaveDialog({});
+    const auto form = [](const QStringList& filters) -> LazyFileDialog::Form { return { dataRoot, QFileDialog::AnyFile, QFileDialog::AcceptSave, filters }; };
+    imageSaveDialog.define(form({ QStringLiteral("Image File (*.png)"), anyFiles }), LazyFileDialog::toSlot(this, &Body::saveImage));
+    dataSaveDialog.define(form({}), LazyFileDialog::toSlot(this, &Body::saveData));
+    spectraSaveDialog.define(form({ QStringLiteral("XAFS Spectra (*.dat)"), anyFiles }), LazyFileDialog::toSlot(this, &Body::saveEachSpectrum));
     saveDataCfg = new SaveDataCfg(nullptr);
-    connect(SaveImage, &QPushButton::clicked, imageSaveDialog, &QWidget::show);
-    connect(imageSaveDialog, &QFileDialog::fileSelected, this, &Body::saveImage);
+    connect(SaveImage, &QPushButton::clicked, this, [this] { imageSaveDialog.show(); });
     connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
     connect(SaveData, &QPushButton::clicked, this, &Body::showSaveDataDialog);
-    connect(dataSaveDialog, &QFileDialog::fileSelected, this, &Body::saveData);
     connect(SaveFlatDark, &QPushButton::clicked, this, &Body::saveFlatDark);
 }
 
 void Body::setupSpectraDialog()
 {
-    spectraSaveDialog = newSaveDialog({ QStringLiteral("XAFS Spectra (*.dat)"), anyFiles });
-    connect(SaveEachSpectrum, &QPushButton::clicked, spectraSaveDialog, &QWidget::show);
-    connect(spectraSaveDialog, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
+    connect(SaveEachSpectrum, &QPushButton::clicked, this, [this] { spectraSaveDialog.show(); });
 }
 
 QVector<RefRowMaps> Body::refRowMaps() const

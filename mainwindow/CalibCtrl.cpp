@@ -3,8 +3,6 @@
 #include "core/Globals.h"
 #include "core/XafsSpectrum.h"
 
-#include <QFileDialog>
-
 #include <cmath>
 
 namespace {
@@ -22,20 +20,17 @@ const Crystal crystals[] = {
     { "Ge(333)", 1.0887941 },
 };
 
-QFileDialog* newMapDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+LazyFileDialog::Form mapDialogForm(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    auto* dialog = new QFileDialog;
-    dialog->setDirectory(dataRoot);
-    dialog->setFileMode(mode);
-    dialog->setAcceptMode(accept);
-    dialog->setNameFilters({ QStringLiteral("Energy Distribution Map File (*.emp)"), QStringLiteral("Any Files (* *.*)") });
-    return dialog;
+    return { dataRoot, mode, accept, { QStringLiteral("Energy Distribution Map File (*.emp)"), QStringLiteral("Any Files (* *.*)") } };
 }
 
 } // namespace
 
 CalibCtrl::CalibCtrl(QWidget* parent)
     : QFrame(parent)
+    , loadDialog(mapDialogForm(QFileDialog::ExistingFile, QFileDialog::AcceptOpen), LazyFileDialog::toSlot(this, &CalibCtrl::loadEMap))
+    , saveDialog(mapDialogForm(QFileDialog::AnyFile, QFileDialog::AcceptSave), LazyFileDialog::toSlot(this, &CalibCtrl::saveEMap))
 {
     setupUi(this);
     SelectStd->Select->setText(tr("Select Std."));
@@ -43,25 +38,15 @@ CalibCtrl::CalibCtrl(QWidget* parent)
         SelCrystal->addItem(QString::fromLatin1(c.name), c.d);
     SelCrystal->setCurrentIndex(0);
 
-    loadDialog = newMapDialog(QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
-    saveDialog = newMapDialog(QFileDialog::AnyFile, QFileDialog::AcceptSave);
-
-    connect(LoadMap, &QPushButton::clicked, loadDialog, &QWidget::show);
-    connect(loadDialog, &QFileDialog::fileSelected, this, &CalibCtrl::loadEMap);
-    connect(SaveMap, &QPushButton::clicked, saveDialog, &QWidget::show);
-    connect(saveDialog, &QFileDialog::fileSelected, this, &CalibCtrl::saveEMap);
+    connect(LoadMap, &QPushButton::clicked, this, [this] { loadDialog.show(); });
+    connect(SaveMap, &QPushButton::clicked, this, [this] { saveDialog.show(); });
     connect(SelectStd, &XafsFileSelect::newFile, this, &CalibCtrl::newFile);
     connect(ExecCalib, &QPushButton::clicked, this, &CalibCtrl::execCalibration);
     connect(StdBGVictreen, &QRadioButton::toggled, this, &CalibCtrl::stdBGToggled);
     connect(ClearMap, &QPushButton::clicked, this, &CalibCtrl::clearMap);
 }
 
-CalibCtrl::~CalibCtrl()
-{
-    delete stdSpectrum;
-    delete loadDialog;
-    delete saveDialog;
-}
+CalibCtrl::~CalibCtrl() { delete stdSpectrum; }
 
 // The file is read into a spectrum of its own first: a file that cannot be read leaves the panel with
 // the standard the main window already holds, so a later re-fit cannot hand it an empty one.

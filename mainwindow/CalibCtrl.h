@@ -3,10 +3,11 @@
 
 #include "ui_CalibCtrl.h"
 
+#include "widgets/LazyFileDialog.h"
+
 #include <QFrame>
 #include <QString>
 
-class QFileDialog;
 class XafsSpectrum;
 
 // The energy-calibration panel: chooses and fits the standard spectrum, holds the crystal and edge
@@ -24,8 +25,9 @@ public:
     double getEdgeEV() const; // eV; 0 when the field holds no number
 
     XafsSpectrum* stdSpectrum = nullptr; // owned; null until a standard file has been read
-    QFileDialog* loadDialog; // owned, top-level
-    QFileDialog* saveDialog; // owned, top-level
+    // Made when first shown; owned, top-level.
+    LazyFileDialog loadDialog;
+    LazyFileDialog saveDialog;
 
 signals:
     void newStdFileLoaded();

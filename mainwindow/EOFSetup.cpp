@@ -26,6 +26,9 @@ const char* const presetPatterns[] = {
 
 EOFSetup::EOFSetup(QWidget* parent)
     : QFrame(parent)
+    , refDialog(
+          { dataRoot, QFileDialog::AnyFile, QFileDialog::AcceptOpen, { QStringLiteral("XAFS Data File (*.dat)"), QStringLiteral("Any Files (* *.*)") }, true },
+          LazyFileDialog::toSlot(this, &EOFSetup::refFileSelected))
 {
     setupUi(this);
     sourceGroup.addButton(FromFileName);
@@ -53,13 +56,7 @@ EOFSetup::EOFSetup(QWidget* parent)
             newPatternSelected(PatternList->itemText(idx));
     });
 
-    refDialog.setWindowTitle(QString());
-    refDialog.setDirectory(dataRoot);
-    refDialog.setFileMode(QFileDialog::AnyFile);
-    refDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    refDialog.setNameFilters({ QStringLiteral("XAFS Data File (*.dat)"), QStringLiteral("Any Files (* *.*)") });
-    connect(SelRefFile, &QPushButton::clicked, &refDialog, &QWidget::show);
-    connect(&refDialog, &QFileDialog::fileSelected, this, &EOFSetup::refFileSelected);
+    connect(SelRefFile, &QPushButton::clicked, this, [this] { refDialog.show(); });
 }
 
 double EOFSetup::getEnergy(const QString& name, int i) const

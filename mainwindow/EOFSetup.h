@@ -3,9 +3,9 @@
 
 #include "mainwindow/Units.h"
 #include "ui_EngOfFilesSetup.h"
+#include "widgets/LazyFileDialog.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QFrame>
 #include <QVector>
 
@@ -32,7 +32,7 @@ public:
 
     Units units;
     QVector<double> refEnergies; // eV, from the last reference file opened
-    QFileDialog refDialog;
+    LazyFileDialog refDialog; // made when first shown; owned, top-level
 
 public slots:
     void newStart();

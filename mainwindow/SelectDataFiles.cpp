@@ -4,10 +4,11 @@
 #include "core/TextUtil.h"
 #include "mainwindow/EOFSetup.h"
 
-#include <QFileDialog>
-
 SelectDataFiles::SelectDataFiles(QWidget* parent)
     : QFrame(parent)
+    , dialog({ dataRoot, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen,
+                 { QStringLiteral("KVDA Files, IMG Files, Tiff Files (*.dat *.img *.tif *.tiff)"), QStringLiteral("Any Files (* *.*)") }, true },
+          [this](QFileDialog* d) { connect(d, &QFileDialog::filesSelected, this, &SelectDataFiles::emitFilesSelected); })
 {
     setupUi(this);
     newOrAdd.addButton(LoadNewFiles);
@@ -15,25 +16,18 @@ SelectDataFiles::SelectDataFiles(QWidget* parent)
     newOrAdd.setExclusive(true);
     LoadNewFiles->setChecked(true);
 
-    dialog = new QFileDialog;
-    dialog->setWindowTitle(QString());
-    dialog->setDirectory(dataRoot);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilters({ QStringLiteral("KVDA Files, IMG Files, Tiff Files (*.dat *.img *.tif *.tiff)"), QStringLiteral("Any Files (* *.*)") });
-
     eofSetup = new EOFSetup;
 
     connect(Selected, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SelectDataFiles::newImageSelected);
-    connect(Select, &QPushButton::clicked, dialog, &QWidget::show);
-    connect(dialog, &QFileDialog::filesSelected, this, &SelectDataFiles::emitFilesSelected);
+    connect(Select, &QPushButton::clicked, this, [this] { dialog.show(); });
     connect(Clear, &QPushButton::clicked, this, &SelectDataFiles::clear);
     connect(EngOfFilesSetup, &QPushButton::clicked, eofSetup, &QWidget::show);
 }
 
 SelectDataFiles::~SelectDataFiles()
 {
-    dialog->deleteLater();
+    if (QFileDialog* d = dialog.release())
+        d->deleteLater();
     eofSetup->deleteLater();
 }
 

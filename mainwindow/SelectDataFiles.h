@@ -3,12 +3,13 @@
 
 #include "ui_SelectDataFiles.h"
 
+#include "widgets/LazyFileDialog.h"
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QStringList>
 
 class EOFSetup;
-class QFileDialog;
 
 // The strip that chooses the files of one frame stack and steps through the frames loaded from them.
 // It loads nothing itself: the main window reads Skip, CutFirst and CutLast, runs the loader and calls
@@ -23,7 +24,7 @@ public:
     // Lists the frame and returns its energy in eV; i is the file's position in the list it was chosen from.
     double addFile(const QString& name, int i);
 
-    QFileDialog* dialog; // top-level, released with the panel
+    LazyFileDialog dialog; // made when first shown; released with the panel
     EOFSetup* eofSetup; // top-level, released with the panel
 
 signals:

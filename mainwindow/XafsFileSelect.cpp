@@ -2,30 +2,21 @@
 
 #include "core/Globals.h"
 
-#include <QFileDialog>
-
 XafsFileSelect::XafsFileSelect(QWidget* parent)
     : QFrame(parent)
     , fileChosen(false)
+    , dialog({ dataRoot, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, { QStringLiteral("XAFS Data File (*.dat)"), QStringLiteral("Any Files (* *.*)") },
+                 true },
+          LazyFileDialog::toSlot(this, &XafsFileSelect::fileSelected))
 {
     setupUi(this);
     Use->setChecked(true);
     Use->hide();
 
-    dialog = new QFileDialog;
-    dialog->setWindowTitle(QString());
-    dialog->setDirectory(dataRoot);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilters({ QStringLiteral("XAFS Data File (*.dat)"), QStringLiteral("Any Files (* *.*)") });
-
-    connect(Select, &QPushButton::clicked, dialog, &QWidget::show);
-    connect(dialog, &QFileDialog::fileSelected, this, &XafsFileSelect::fileSelected);
+    connect(Select, &QPushButton::clicked, this, [this] { dialog.show(); });
     connect(Use, &QCheckBox::toggled, this, &XafsFileSelect::changedUse);
     connect(Clear, &QPushButton::clicked, this, &XafsFileSelect::clearChoice);
 }
-
-XafsFileSelect::~XafsFileSelect() { delete dialog; }
 
 void XafsFileSelect::fileSelected(const QString& fname)
 {

@@ -3,9 +3,9 @@
 
 #include "ui_XafsFileSelect.h"
 
-#include <QFrame>
+#include "widgets/LazyFileDialog.h"
 
-class QFileDialog;
+#include <QFrame>
 
 // One row for choosing one spectrum file. It reads nothing: the owner reads the spectrum on newFile and
 // decides from Use and fileChosen whether it takes part in an analysis.
@@ -14,10 +14,9 @@ class XafsFileSelect : public QFrame, public Ui_XafsFileSelect {
 
 public:
     explicit XafsFileSelect(QWidget* parent = nullptr);
-    ~XafsFileSelect() override;
 
     bool fileChosen; // a name has been given (dialog or load); cleared only by the row's Clear button
-    QFileDialog* dialog; // top-level, owned by the row
+    LazyFileDialog dialog; // made when first shown; top-level, owned by the row
 
 signals:
     void changedUse(bool f);

@@ -5,7 +5,6 @@
 #include "widgets/DispA.h"
 
 #include <QDebug>
-#include <QFileDialog>
 #include <QPainter>
 #include <cmath>
 
@@ -19,7 +18,8 @@ Kurvex::Kurvex(QWidget* parent)
     , fullXMax(1.0)
     , autoX(true)
     , markerE(-1)
-    , saveDialog(nullptr)
+    , saveDialog({ dataRoot, QFileDialog::AnyFile, QFileDialog::AcceptSave, { QStringLiteral("Data File (*.dat)"), QStringLiteral("Any Files (* *.*)") } },
+          LazyFileDialog::toSlot(this, &Kurvex::saveData))
 {
     setupUi(this);
     all << &mainSpectrum << &reference;
@@ -29,21 +29,12 @@ Kurvex::Kurvex(QWidget* parent)
     Xafs->panEnabled = false;
     connect(Xafs, &DispA::drawImage1, this, &Kurvex::draw);
 
-    saveDialog = new QFileDialog;
-    saveDialog->setDirectory(dataRoot);
-    saveDialog->setFileMode(QFileDialog::AnyFile);
-    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog->setNameFilters({ QStringLiteral("Data File (*.dat)"), QStringLiteral("Any Files (* *.*)") });
-
-    connect(Save, &QPushButton::clicked, saveDialog, &QFileDialog::show);
-    connect(saveDialog, &QFileDialog::fileSelected, this, &Kurvex::saveData);
+    connect(Save, &QPushButton::clicked, this, [this] { saveDialog.show(); });
     connect(Xafs, &DispA::mouseMoved0, this, &Kurvex::onMouseMoved);
     connect(Xafs, &DispA::wheelMoved0, this, &Kurvex::onWheelMoved);
     connect(ResetXScale, &QPushButton::clicked, this, &Kurvex::resetXScale);
     mouse = &Xafs->mouse;
 }
-
-Kurvex::~Kurvex() { delete saveDialog; }
 
 double Kurvex::setSpectrum(const XafsSpectrum& s)
 {

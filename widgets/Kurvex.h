@@ -14,6 +14,7 @@
 #include "widgets/DrawText.h"
 #include "widgets/EdgeMarker.h"
 #include "widgets/KurvexScene.h"
+#include "widgets/LazyFileDialog.h"
 #include "widgets/MouseC.h"
 
 #include <QFrame>
@@ -21,14 +22,12 @@
 #include <QPen>
 #include <QVector>
 
-class QFileDialog;
 class QPainter;
 
 class Kurvex : public QFrame, public Ui_Kurvex {
     Q_OBJECT
 public:
     explicit Kurvex(QWidget* parent = nullptr);
-    ~Kurvex() override;
 
     // Shows a copy of s (its points are shared, not copied); returns the half-level energy
     // of the shown spectrum minus that of the standard, in eV.
@@ -56,7 +55,7 @@ public:
     double markerE; // eV; drawn when positive
     FFT fft;
     QList<QPen> pens; // pen of others entry i while i < count
-    QFileDialog* saveDialog; // owned, no parent
+    LazyFileDialog saveDialog; // made when first shown; owned, no parent
     QVector<EdgeMarker> edgeMarkers; // the analysis panel's element rows; none in the main window's plot
 
 signals:

@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, saving);
         BatchCtrl ctrl;
-        QFileDialog* d = saving ? ctrl.saveDialog : ctrl.loadDialog;
+        QFileDialog* d = saving ? ctrl.saveDialog.get() : ctrl.loadDialog.get();
         QVERIFY(d && !d->parent());
         QCOMPARE(d->acceptMode(), saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(d->fileMode(), QFileDialog::AnyFile);

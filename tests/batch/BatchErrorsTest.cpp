@@ -2,6 +2,7 @@
 // "Err: " with its line, as it ran inside a loop; the same command with a good file logs none.
 // Runs through the real main window, interpreter thread and loaders.
 #include "batch/BatchCtrl.h"
+#include "batch/CmdTables.h"
 #include "common/FrameFiles.h"
 #include "common/ReferenceFiles.h"
 #include "core/Globals.h"
@@ -22,6 +23,7 @@ private slots:
     void initTestCase()
     {
         initGlobals();
+        initCmdTables();
         QVERIFY(dir.isValid());
         QVERIFY(!writeStepSpectrum(path("std.dat"), 6000, 10).isEmpty());
         QVERIFY(writeBytes(path("ref.dat"), fourPointReference));

@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -93,6 +94,17 @@ class BodyExecCmdTest : public QObject {
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
+
+    // One window for the rows of a table whose lines leave nothing a later row reads: its log is
+    // emptied for every row.
+    std::unique_ptr<Body> shared;
+    Body& sharedBody()
+    {
+        if (!shared)
+            shared = std::make_unique<Body>();
+        shared->batchCtrl->clearLog();
+        return *shared;
+    }
 
     // A four-point reference spectrum; empty when it cannot be written.
     QString referenceFile() const
@@ -160,6 +172,7 @@ private slots:
         initCmdTables();
         QVERIFY(dir.isValid());
     }
+    void cleanupTestCase() { shared.reset(); }
 
     // Names in any case reach their command; a word in no table is logged with the text before
     // its comment; control words and skipped lines only complete.
@@ -633,7 +646,7 @@ private slots:
     {
         QFETCH(QString, arg);
         QFETCH(int, checked);
-        Body body;
+        Body& body = sharedBody(); // each row sets a mode of its own first
         QVERIFY(run(body, QStringLiteral("select_disp_image 1\nselect_disp_image ") + arg));
         QCOMPARE(body.viewModeGroup.checkedId(), checked);
     }
@@ -797,7 +810,7 @@ private slots:
     {
         QFETCH(QString, line);
         line = line.arg(dir.path());
-        Body body;
+        Body& body = sharedBody(); // nothing is written or read
         QVERIFY(run(body, line + QStringLiteral("\nskip_i1 4")));
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
         const QString log = body.batchCtrl->BatchLogs->toPlainText();

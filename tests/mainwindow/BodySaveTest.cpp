@@ -326,7 +326,7 @@ private slots:
     {
         Body body;
         QVERIFY(loadPattern(body));
-        for (QFileDialog* d : { body.imageSaveDialog, body.dataSaveDialog, body.spectraSaveDialog }) {
+        for (QFileDialog* d : { body.imageSaveDialog.get(), body.dataSaveDialog.get(), body.spectraSaveDialog.get() }) {
             QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
             QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
             QVERIFY(d->parent() == nullptr);

@@ -68,8 +68,12 @@ QString shownText(VPushButton* button)
 class BodyTest : public QObject {
     Q_OBJECT
 
+    // For the rows that only show a window and hide it again.
+    std::unique_ptr<Body> shared;
+
 private slots:
     void initTestCase() { initGlobals(); }
+    void cleanupTestCase() { shared.reset(); }
 
     void construction()
     {
@@ -140,9 +144,11 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, opens);
-        Body body;
-        body.show();
-        body.spectrumPlot->hide();
+        if (!shared)
+            shared = std::make_unique<Body>();
+        Body& body = *shared;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->setVisible(w == &body);
         const QStringList before = visibleWindowTitles();
         QCOMPARE(before, QStringList { "Orvane" });
         auto* b = body.findChild<QAbstractButton*>(button);
@@ -152,6 +158,8 @@ private slots:
         expected << opens.split('|', Qt::SkipEmptyParts);
         expected.sort();
         QCOMPARE(visibleWindowTitles(), expected);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
     }
 
     void translation_data()

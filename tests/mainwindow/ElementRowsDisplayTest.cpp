@@ -4,6 +4,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/ElemCtrl.h"
 #include "batch/BatchCtrl.h"
+#include "batch/CmdTables.h"
 #include "common/Child.h"
 #include "core/Globals.h"
 #include "mainwindow/Body.h"
@@ -18,7 +19,11 @@ class ElementRowsDisplayTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initGlobals(); }
+    void initTestCase()
+    {
+        initGlobals();
+        initCmdTables();
+    }
 
     void rebuildWhileShown_data()
     {

@@ -50,7 +50,7 @@ private slots:
         program.setProcessEnvironment(env);
         program.start(binary, args);
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        QVERIFY2(program.waitForFinished(120000), "the program did not end after its main window was closed");
+        QVERIFY2(program.waitForFinished(20000), "the program did not end after its main window was closed");
 
         const QString err = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("probe: visible 2: ")), qPrintable(err));

@@ -82,7 +82,7 @@ private slots:
         args << QStringLiteral("-silent") << QStringLiteral("-locations") << QStringLiteral("none") << QStringLiteral("-ts") << fresh;
         QProcess tool;
         tool.start(lupdate, args);
-        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY(tool.waitForFinished(20000));
         QCOMPARE(tool.exitCode(), 0);
 
         QSet<QString> translated;
