@@ -219,7 +219,10 @@ void Body::showXafsSpectrum(double x, double y)
 
 void Body::showXafsSpectrum()
 {
-    const TiffData* frame = currentActiveFrame();
+    cursorSpectrumQueued = false;
+    ++cursorSpectrumBuilds;
+    // The frame on show when the display shows one of the active stack, else the panel's entry.
+    const TiffData* frame = activeFrames().contains(dispA->tiffData) ? dispA->tiffData : currentActiveFrame();
     spectrumPlot->markerE = frame ? frame->energy : -1;
     spectrumPlot->update();
 
