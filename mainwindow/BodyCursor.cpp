@@ -64,9 +64,7 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     BlockSums sums;
     if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
         return sums;
-    sums.i1.reserve(i1Frames.count());
-    for (const TiffData* frame : i1Frames)
-        sums.i1.append(frame->windowSum(x, y, xw, yw));
+    sums.i1 = frameWindowSums(i1Frames, x, y, xw, yw);
     if (!withI0)
         return sums;
 
