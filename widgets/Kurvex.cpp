@@ -148,6 +148,8 @@ void Kurvex::onMouseMoved()
     if (mouse->pressed && mouse->actionCode(mouse->pressButton, static_cast<int>(mouse->pressModifiers)) == 0) {
         // The drag moves the axis on show: in the raw and Fourier views their index range.
         const ShownX shown = shownX();
+        if (shown.index && !(shown.span > 0))
+            return;
         coord.setRealXRange(*shown.lo, *shown.hi);
         const double d = coord.screenToRealX(mouse->prevPos.x()) - coord.screenToRealX(pos.x());
         if (std::isfinite(d) && d != 0) {
@@ -167,6 +169,9 @@ void Kurvex::onWheelMoved()
     coord.applyMargins();
     // The wheel zooms the axis on show; in the spectrum views the last paint's range stays.
     const ShownX shown = shownX();
+    // An index view without points has no axis to zoom.
+    if (shown.index && !(shown.span > 0))
+        return;
     if (shown.index)
         coord.setRealXRange(*shown.lo, *shown.hi);
     const QPoint pos = mouse->pos;

@@ -131,6 +131,26 @@ private slots:
         QCOMPARE(k->coord.realX1, fft ? 4.0 : 40.0);
     }
 
+    // A Fourier view of fewer than 10 frames shows no magnitude: the wheel leaves its range whole,
+    // so it follows the data once more frames have arrived.
+    void wheelIgnoresAnEmptyIndexAxis()
+    {
+        Spectrum few;
+        for (int i = 0; i < 5; ++i)
+            few.append(90 + i, 1000 + i);
+        k->setRawSpectrum(few);
+        k->ShowRaw->setChecked(true);
+        k->ShowFFT->setChecked(true);
+        k->composeScene(W, H);
+        wheelAt(*k, 200, 3);
+        QVERIFY(k->fftRange.whole);
+        Spectrum raw;
+        fortyFrames(raw);
+        k->setRawSpectrum(raw);
+        k->composeScene(W, H);
+        QCOMPARE(k->coord.realX1, 4.0);
+    }
+
     // A left drag in the raw view moves the index axis by the dragged distance, not the hidden
     // energy range: 85 pixels are 10 indices of 0..40.
     void dragPansTheIndexAxisOnShow()
