@@ -85,6 +85,8 @@ public:
     int cursorY = -1;
     // Nothing has been pointed at yet: no block is drawn and no spectrum taken before the first move.
     bool cursorValid = false;
+    // Runs of showXafsSpectrum(), for the checks that a burst of frames rebuilds it once.
+    int cursorSpectrumBuilds = 0;
 
     // Analysis panel: created parentless by the constructor, deleted by the destructor.
     Analyzer* analyzer = nullptr;
@@ -219,6 +221,11 @@ private:
     bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
     void setupImgProcBridge();
     void refreshAfterI1Frame();
+    // While a load runs, the spectrum at the cursor is rebuilt once per pass of the event loop
+    // (after every frame already queued), not once per arriving frame: each rebuild reads all
+    // frames so far, so a rebuild per frame grows quadratically and freezes the window.
+    void followFrames(const QQueue<bool>& requests);
+    bool cursorSpectrumQueued = false;
     // Takes in a frame from a loader; true when the display is to follow it now.
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);
     // In the two map modes: rebuilds the shown map's image and returns true.

@@ -85,10 +85,12 @@ void Body::execCalibration()
     for (double v : values)
         sq += (v - mean) * (v - mean);
     const double sigma = values.isEmpty() ? mean : std::sqrt(sq / values.size());
-    calibCtrl->DEMin->setText(QString::number(minV, 'g', 6));
-    calibCtrl->DEMax->setText(QString::number(maxV, 'g', 6));
-    calibCtrl->DEAvr->setText(QString::number(mean, 'g', 6));
-    calibCtrl->DESigma->setText(QString::number(sigma, 'g', 6));
+    // No block centre in the image: no statistics, shown as empty fields rather than "nan".
+    auto stat = [&values](double v) { return values.isEmpty() ? QString() : QString::number(v, 'g', 6); };
+    calibCtrl->DEMin->setText(stat(minV));
+    calibCtrl->DEMax->setText(stat(maxV));
+    calibCtrl->DEAvr->setText(stat(mean));
+    calibCtrl->DESigma->setText(stat(sigma));
 
     eShiftMap.genImg();
     dispA->update();

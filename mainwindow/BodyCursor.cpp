@@ -64,35 +64,42 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     BlockSums sums;
     if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
         return sums;
-    sums.i1.reserve(i1Frames.count());
-    for (const TiffData* frame : i1Frames)
-        sums.i1.append(frame->windowSum(x, y, xw, yw));
+    sums.i1 = frameWindowSums(i1Frames, x, y, xw, yw);
     if (!withI0)
         return sums;
 
     // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
-    // frame's window summed at most once per block instead of twice per I1 frame.
+    // frame that a bracket needs summed once per block (on the pool when the block is large)
+    // instead of twice per I1 frame.
     const int n = i0Frames.count();
-    QVector<double> i0Sum(n);
-    QVector<bool> done(n, false);
-    auto sumOf = [&](int k) {
-        if (!done[k]) {
-            i0Sum[k] = i0Frames[k]->windowSum(x, y, xw, yw);
-            done[k] = true;
+    const int m = i1Frames.count();
+    sums.i0.reserve(m);
+    if (n == 0) {
+        sums.i0.fill(1.0, m);
+        return sums;
+    }
+    QVector<I0Bracket> brackets(m, I0Bracket { 0, 0 });
+    QVector<bool> used(n, false);
+    for (int k = 0; k < m; ++k) {
+        if (n >= 2)
+            brackets[k] = i0BracketAt(i0Frames, i1Frames[k]->energy);
+        used[brackets[k].lo] = used[brackets[k].hi] = true;
+    }
+    QVector<TiffData*> needed;
+    QVector<int> slot(n, -1); // place of I0 frame j in needed
+    for (int j = 0; j < n; ++j) {
+        if (used[j]) {
+            slot[j] = needed.size();
+            needed << i0Frames[j];
         }
-        return i0Sum[k];
-    };
-    sums.i0.reserve(i1Frames.count());
-    for (const TiffData* frame : i1Frames) {
-        if (n == 0) {
-            sums.i0.append(1.0);
-        } else if (n == 1) {
-            sums.i0.append(sumOf(0));
-        } else {
-            const double e = frame->energy;
-            const I0Bracket b = i0BracketAt(i0Frames, e);
-            sums.i0.append(interpolate(e, i0Frames[b.lo]->energy, sumOf(b.lo), i0Frames[b.hi]->energy, sumOf(b.hi)));
-        }
+    }
+    const QVector<double> i0Sum = frameWindowSums(needed, x, y, xw, yw);
+    for (int k = 0; k < m; ++k) {
+        const I0Bracket b = brackets[k];
+        if (n == 1)
+            sums.i0.append(i0Sum[slot[0]]);
+        else
+            sums.i0.append(interpolate(i1Frames[k]->energy, i0Frames[b.lo]->energy, i0Sum[slot[b.lo]], i0Frames[b.hi]->energy, i0Sum[slot[b.hi]]));
     }
     return sums;
 }
@@ -219,7 +226,10 @@ void Body::showXafsSpectrum(double x, double y)
 
 void Body::showXafsSpectrum()
 {
-    const TiffData* frame = currentActiveFrame();
+    cursorSpectrumQueued = false;
+    ++cursorSpectrumBuilds;
+    // The frame on show when the display shows one of the active stack, else the panel's entry.
+    const TiffData* frame = activeFrames().contains(dispA->tiffData) ? dispA->tiffData : currentActiveFrame();
     spectrumPlot->markerE = frame ? frame->energy : -1;
     spectrumPlot->update();
 

@@ -99,7 +99,26 @@ void Body::loadedI1(TiffData* frame, int fNo)
 void Body::loadedI0(TiffData* frame, int fNo)
 {
     if (takeFrame(frame, fNo, SelectI0Files, i0Frames, i0LoadRequests))
+        followFrames(i0LoadRequests);
+}
+
+void Body::followFrames(const QQueue<bool>& requests)
+{
+    if (requests.isEmpty()) {
         showXafsSpectrum();
+        return;
+    }
+    if (cursorSpectrumQueued)
+        return;
+    cursorSpectrumQueued = true;
+    // Queued behind the frames already waiting; dropped with the window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (cursorSpectrumQueued && !shuttingDown)
+                showXafsSpectrum();
+        },
+        Qt::QueuedConnection);
 }
 
 void Body::refreshAfterI1Frame()
@@ -108,7 +127,7 @@ void Body::refreshAfterI1Frame()
         return;
     imgWidth = static_cast<int>(i1Frames.first()->width);
     imgHeight = static_cast<int>(i1Frames.first()->height);
-    showXafsSpectrum();
+    followFrames(i1LoadRequests);
     const int last = i1Frames.count() - 1;
     SeekBar->setMaximum(last);
     // The selector designates the newest frame before it is shown, so a shift that the
@@ -187,6 +206,9 @@ void Body::showData(int no)
     dispA->setData(frames[no]);
     dispA->update();
     imgProc.setData(frames[no]);
+    // The marker names the frame on show, also when it is not the panel's entry ("seek_image").
+    spectrumPlot->markerE = frames[no]->energy;
+    spectrumPlot->update();
 }
 
 void Body::seekImage(int imgNo) { showData(imgNo); }

@@ -5,6 +5,9 @@
 #include "core/Params.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
@@ -35,6 +38,18 @@ bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noT
         return false;
     // A resource path ignores the search directory; it is passed as the file loader expects one.
     const bool loaded = translator.load(QStringLiteral(":Orvane_ja_JP"), QCoreApplication::applicationDirPath());
+    app.installTranslator(&translator);
+    return loaded;
+}
+
+bool installQtTranslation(QCoreApplication& app, QTranslator& translator, bool noTranslation)
+{
+    if (noTranslation)
+        return false;
+    const QString dir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    const bool loaded = translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"), dir);
+    if (!loaded)
+        qDebug() << "Can't load Qt's Japanese catalogue qtbase_ja.qm from" << dir;
     app.installTranslator(&translator);
     return loaded;
 }

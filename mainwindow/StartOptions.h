@@ -25,6 +25,10 @@ StartOptions readStartOptions(Params& store);
 // (also when the load failed: an empty translator translates nothing). Returns whether it loaded.
 bool installTranslation(QCoreApplication& app, QTranslator& translator, bool noTranslation);
 
+// The same for Qt's own Japanese catalogue (the file dialogs, the standard buttons), read from
+// Qt's translations folder; without it those stay English in the Japanese interface.
+bool installQtTranslation(QCoreApplication& app, QTranslator& translator, bool noTranslation);
+
 // "-b" loads its file into the batch window's editor (a file that cannot be read leaves it as
 // it was and is reported on standard error), then "-x" runs the editor's script, its log
 // mirrored to standard error; its first line runs once the event loop runs. False when "-x"

@@ -2,6 +2,9 @@
 
 #include "core/TiffData.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -99,4 +102,34 @@ QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int
         return out;
     }
     }
+}
+
+QVector<double> frameWindowSums(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, long long minParallelSamples)
+{
+    const int n = frames.size();
+    QVector<double> sums(n);
+    const long long side = 2 * std::llabs(static_cast<long long>(dx)) + 1;
+    const long long high = 2 * std::llabs(static_cast<long long>(dy)) + 1;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int chunks = std::min(n, 2 * std::max(1, pool->maxThreadCount()));
+    if (chunks < 2 || side * high * n < minParallelSamples) {
+        for (int k = 0; k < n; ++k)
+            sums[k] = frames[k]->windowSum(x, y, dx, dy);
+        return sums;
+    }
+    // Each chunk writes only its own slots of sums; this thread takes the first chunk itself.
+    double* out = sums.data();
+    auto run = [&frames, out, n, chunks, x, y, dx, dy](int c) {
+        for (int k = c * n / chunks; k < (c + 1) * n / chunks; ++k)
+            out[k] = frames[k]->windowSum(x, y, dx, dy);
+    };
+    QSemaphore done;
+    for (int c = 1; c < chunks; ++c)
+        pool->start([&run, &done, c] {
+            run(c);
+            done.release();
+        });
+    run(0);
+    done.acquire(chunks - 1);
+    return sums;
 }

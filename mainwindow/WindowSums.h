@@ -22,4 +22,11 @@ I0Bracket i0BracketAt(const QVector<TiffData*>& frames, double e);
 // same values; floating-point frames are summed position by position to keep their rounding.
 QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int dx, int dy, int count);
 
+// windowSum(x, y, dx, dy) of every frame, in list order. A block large enough over enough frames
+// (at least minParallelSamples samples in all) is summed on Qt's global thread pool, in chunks of
+// frames; each frame's sum is taken as windowSum takes it, so the values do not depend on the
+// number of threads. Below that the pool would cost more than it saves (a cursor move's 21 x 21).
+constexpr long long parallelBlockSamples = 1 << 20;
+QVector<double> frameWindowSums(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, long long minParallelSamples = parallelBlockSamples);
+
 #endif

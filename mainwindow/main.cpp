@@ -16,9 +16,11 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
     QTranslator translator;
+    QTranslator qtTranslator;
 
     const StartOptions options = readStartOptions(params);
     installTranslation(app, translator, options.noTranslation);
+    installQtTranslation(app, qtTranslator, options.noTranslation);
 
     Body body(nullptr);
     QObject::connect(&body, &Body::finishing, &app, &QApplication::closeAllWindows);

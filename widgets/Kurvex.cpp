@@ -6,7 +6,26 @@
 
 #include <QDebug>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <cmath>
+
+namespace {
+
+// Width of a line edit that shows text whole: the text, the edit's own margin of 2 pixels a
+// side, its text margins and the style's frame.
+int readoutWidth(const QLineEdit* e, const QString& text)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    const QMargins tm = e->textMargins();
+    const QMargins cm = e->contentsMargins();
+    const QSize inner(e->fontMetrics().horizontalAdvance(text) + 2 * 2 + tm.left() + tm.right() + cm.left() + cm.right(), e->sizeHint().height());
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inner, e).width();
+}
+
+} // namespace
 
 Kurvex::Kurvex(QWidget* parent)
     : QFrame(parent)
@@ -23,6 +42,10 @@ Kurvex::Kurvex(QWidget* parent)
 {
     setupUi(this);
     all << &mainSpectrum << &reference;
+    // The read-outs keep room for their longest text (a five-digit energy with a four-digit
+    // point index; a signed value in exponent form) in the font and language of the start.
+    XVal->setMinimumWidth(readoutWidth(XVal, QStringLiteral("25514.12345(1234)")));
+    YVal->setMinimumWidth(readoutWidth(YVal, QStringLiteral("-1.23457e-05")));
 
     // The window zooms and pans the energy axis itself.
     Xafs->zoomEnabled = false;
@@ -71,6 +94,20 @@ void Kurvex::draw(QPainter* p)
     scene.list().paint(p, textDrawer, 12.0);
 }
 
+Kurvex::ShownX Kurvex::shownX()
+{
+    if (!ShowRaw->isChecked())
+        return { &xMin, &xMax, fullXMax - fullXMin, nullptr };
+    const bool fourier = ShowFFT->isChecked();
+    IndexRange& r = fourier ? fftRange : rawRange;
+    const double n = fourier ? raw.size() / 10 : raw.size();
+    if (r.whole) {
+        r.lo = 0;
+        r.hi = n;
+    }
+    return { &r.lo, &r.hi, n, &r };
+}
+
 void Kurvex::onMouseMoved()
 {
     const int n = mainSpectrum.size();
@@ -99,10 +136,17 @@ void Kurvex::onMouseMoved()
     YVal->setText(QString::number(coord.screenToRealY(pos.y()), 'g', 6));
 
     if (mouse->pressed && mouse->actionCode(mouse->pressButton, static_cast<int>(mouse->pressModifiers)) == 0) {
-        const double d = coord.screenToRealX(mouse->prevPos.x()) - X;
-        if (std::isfinite(d)) {
-            xMin += d;
-            xMax += d;
+        // The drag moves the axis on show: in the raw and Fourier views their index range.
+        const ShownX shown = shownX();
+        if (shown.index && !(shown.span > 0))
+            return;
+        coord.setRealXRange(*shown.lo, *shown.hi);
+        const double d = coord.screenToRealX(mouse->prevPos.x()) - coord.screenToRealX(pos.x());
+        if (std::isfinite(d) && d != 0) {
+            *shown.lo += d;
+            *shown.hi += d;
+            if (shown.index)
+                shown.index->whole = false;
         }
     }
 }
@@ -113,14 +157,27 @@ void Kurvex::onWheelMoved()
         return;
     coord.setScreenArea(0, Xafs->height(), Xafs->width(), 0);
     coord.applyMargins();
+    // The wheel zooms the axis on show; in the spectrum views the last paint's range stays.
+    const ShownX shown = shownX();
+    // An index view without points has no axis to zoom.
+    if (shown.index && !(shown.span > 0))
+        return;
+    if (shown.index)
+        coord.setRealXRange(*shown.lo, *shown.hi);
     const QPoint pos = mouse->pos;
     const double a = coord.screenToRealX(pos.x());
-    const double f = mouse->wheelFactor;
+    double f = mouse->wheelFactor;
     if (!std::isfinite(a))
         return;
-    xMin = (xMin - a) * f + a;
-    xMax = (xMax - a) * f + a;
-    coord.setRealXRange(xMin, xMax);
+    const double width = *shown.hi - *shown.lo;
+    const double minWidth = minZoomFraction * shown.span;
+    if (f < 1 && width * f < minWidth)
+        f = width > minWidth ? minWidth / width : 1.0;
+    *shown.lo = (*shown.lo - a) * f + a;
+    *shown.hi = (*shown.hi - a) * f + a;
+    if (shown.index && f != 1.0)
+        shown.index->whole = false;
+    coord.setRealXRange(*shown.lo, *shown.hi);
     XVal->setText(QString::number(coord.screenToRealX(pos.x()), 'g', 6));
     YVal->setText(QString::number(coord.screenToRealY(pos.y()), 'g', 6));
     Xafs->update();
@@ -131,6 +188,8 @@ void Kurvex::resetXScale()
 {
     xMin = fullXMin;
     xMax = fullXMax;
+    rawRange = IndexRange();
+    fftRange = IndexRange();
     Xafs->update();
     emit updated();
 }

@@ -58,6 +58,27 @@ public:
     LazyFileDialog saveDialog; // made when first shown; owned, no parent
     QVector<EdgeMarker> edgeMarkers; // the analysis panel's element rows; none in the main window's plot
 
+    // Visible index range of the raw and of the Fourier view, which the wheel and the drag move
+    // there instead of the energy range. Whole: the full range 0..count, following the data.
+    struct IndexRange {
+        double lo = 0;
+        double hi = 0;
+        bool whole = true;
+    };
+    IndexRange rawRange;
+    IndexRange fftRange;
+    // The x range of the view on show: the energy range, or the index range of the raw or
+    // Fourier view with its full extent.
+    struct ShownX {
+        double* lo;
+        double* hi;
+        double span; // the data's extent: the full energy range, or the number of indices
+        IndexRange* index; // null in the spectrum views
+    };
+    ShownX shownX();
+    // A zoom-in stops at this fraction of the data's span, so zooming out always comes back.
+    static constexpr double minZoomFraction = 1e-3;
+
 signals:
     void updated();
 

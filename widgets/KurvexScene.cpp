@@ -156,7 +156,7 @@ void KurvexScene::rawRanges(Kurvex& k)
         if (v > hi)
             hi = v;
     }
-    k.coord.setRealXRange(0, n);
+    k.coord.setRealXRange(k.rawRange.whole ? 0 : k.rawRange.lo, k.rawRange.whole ? n : k.rawRange.hi);
     k.coord.setRealYRange(lo, hi);
 }
 
@@ -177,7 +177,7 @@ const double* KurvexScene::fourierRanges(Kurvex& k)
                 hi = mag[i];
         }
     }
-    k.coord.setRealXRange(0, m);
+    k.coord.setRealXRange(k.fftRange.whole ? 0 : k.fftRange.lo, k.fftRange.whole ? m : k.fftRange.hi);
     k.coord.setRealYRange(lo, hi);
     return mag;
 }
@@ -249,9 +249,6 @@ void KurvexScene::commonLayer(Kurvex& k)
     const bool xOk = xMappable(c);
 
     int px;
-    if (k.markerE > 0 && xOk && toScreenPixel(c.realToScreenX(k.markerE), px))
-        out.addLine(solidPen(0, 224, 0, 1), QPoint(px, B), QPoint(px, T));
-
     if (xOk)
         for (const EdgeMarker& m : k.edgeMarkers)
             if (m.energy > 0 && toScreenPixel(c.realToScreenX(m.energy), px))
@@ -266,6 +263,11 @@ void KurvexScene::commonLayer(Kurvex& k)
     framePen.setWidth(1);
     grid(k, true, framePen);
     grid(k, false, framePen);
+
+    // Above the frame and the grid: the selected frame is often the first or last of the range,
+    // where the frame line would hide it.
+    if (k.markerE > 0 && xOk && toScreenPixel(c.realToScreenX(k.markerE), px))
+        out.addLine(solidPen(0, 224, 0, 1), QPoint(px, B), QPoint(px, T));
 
     if (!k.edgeMarkers.isEmpty() && xOk) {
         const int r = pixelTrunc((B - T) / static_cast<double>(c.labelRows));

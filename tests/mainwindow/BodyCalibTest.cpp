@@ -193,6 +193,17 @@ private slots:
         QCOMPARE(body.calibCtrl->DESigma->text(), QStringLiteral("0"));
     }
 
+    // Every block centre beyond the right edge: no statistics, four empty fields, not "nan".
+    void noBlockCentreInTheImage()
+    {
+        Body body;
+        QVERIFY(loadStack(body));
+        body.dispA->setSelectedArea(8, 0, 14, 3); // centres 9 and 12
+        body.execCalibration();
+        for (const QLineEdit* field : { body.calibCtrl->DEMin, body.calibCtrl->DEMax, body.calibCtrl->DEAvr, body.calibCtrl->DESigma })
+            QCOMPARE(field->text(), QString());
+    }
+
     void nothingWithoutFrames()
     {
         Body body;

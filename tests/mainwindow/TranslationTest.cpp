@@ -1,5 +1,7 @@
 // The built-in catalogue: linked into every program, and holding a finished Japanese text for
 // every translatable text of the forms and sources (as the catalogue tool extracts them now).
+#include "common/Catalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -9,46 +11,6 @@
 #include <QTest>
 #include <QTranslator>
 #include <QXmlStreamReader>
-
-namespace {
-
-struct Entry {
-    QString context;
-    QString source;
-    QString translation;
-    bool finished;
-};
-
-QVector<Entry> readCatalogue(const QString& path)
-{
-    QVector<Entry> entries;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return entries;
-    QXmlStreamReader xml(&f);
-    QString context;
-    Entry e;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            e = Entry { context, xml.readElementText(), QString(), true };
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            if (type == QLatin1String("vanished") || type == QLatin1String("obsolete"))
-                continue;
-            e.finished = type.isEmpty();
-            e.translation = xml.readElementText();
-            entries << e;
-        }
-    }
-    return entries;
-}
-
-} // namespace
 
 class TranslationTest : public QObject {
     Q_OBJECT
@@ -86,13 +48,13 @@ private slots:
         QCOMPARE(tool.exitCode(), 0);
 
         QSet<QString> translated;
-        for (const Entry& e : readCatalogue(root + QStringLiteral("/resources/Orvane_ja_JP.ts")))
+        for (const CatalogueEntry& e : readCatalogue(root + QStringLiteral("/resources/Orvane_ja_JP.ts")))
             if (e.finished && !e.translation.isEmpty())
                 translated << e.context + '|' + e.source;
         QStringList missing;
-        const QVector<Entry> found = readCatalogue(fresh);
+        const QVector<CatalogueEntry> found = readCatalogue(fresh);
         QVERIFY(!found.isEmpty());
-        for (const Entry& e : found)
+        for (const CatalogueEntry& e : found)
             if (!translated.contains(e.context + '|' + e.source))
                 missing << e.context + '|' + e.source;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,35 @@ private slots:
             QCOMPARE(down.size(), colCount);
             for (int y = 0; y < colCount; y++)
                 QVERIFY2(down[y] == f->windowSum(at, y, dx, dy), qPrintable(QStringLiteral("column %1, y %2").arg(at).arg(y)));
+        }
+    }
+
+    // The frames summed in chunks on the thread pool give each frame's own windowSum, in list
+    // order, whatever the number of frames against the number of chunks.
+    void frameSumsOnThePoolEqualWindowSums_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("16 bit, one frame") << int(TiffData::ImU16) << 1;
+        QTest::newRow("16 bit, fewer frames than chunks") << int(TiffData::ImU16) << 7;
+        QTest::newRow("16 bit, uneven chunks") << int(TiffData::ImU16) << 101;
+        QTest::newRow("floating point keeps its rounding") << int(TiffData::KvdaFloat) << 40;
+    }
+    void frameSumsOnThePoolEqualWindowSums()
+    {
+        QFETCH(int, type);
+        QFETCH(int, frames);
+        std::vector<std::unique_ptr<TiffData>> owned;
+        QVector<TiffData*> list;
+        for (int k = 0; k < frames; ++k) {
+            owned.push_back(randomFrame(type, 37, 23, 100 + k));
+            list << owned.back().get();
+        }
+        for (const QPoint at : { QPoint(10, 11), QPoint(0, 0), QPoint(36, 22), QPoint(-3, 5) }) {
+            const QVector<double> pooled = frameWindowSums(list, at.x(), at.y(), 5, 4, 0);
+            QCOMPARE(pooled.size(), frames);
+            for (int k = 0; k < frames; ++k)
+                QVERIFY2(pooled[k] == list[k]->windowSum(at.x(), at.y(), 5, 4), qPrintable(QStringLiteral("frame %1").arg(k)));
         }
     }
 
