@@ -3,6 +3,7 @@
 
 #include "ui_Body.h"
 
+#include "analysis/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
 #include "core/FFT.h"
@@ -19,7 +20,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class Analyzer;
+class AreaEngine;
+class AreaWork;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
@@ -242,7 +247,6 @@ private:
     // the block walk that every area analysis shares (analysis/BodyScanArea.cpp).
 public:
     Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
-    FFT fft; // sized to the I1 stack by the Fourier correlation
     // The walk over the selected area, else the view window, in blocks of the half widths; false,
     // leaving it as it was, while no I1 frame is loaded.
     bool setupScanArea(ScanIter& it) const;
@@ -256,10 +260,10 @@ private:
     void setupQInfoCollector();
     void setupFourierButton();
 
-    // Two-dimensional LCF, element and residual-absorption mappings (analysis/BodyMapping.cpp).
+    // Two-dimensional LCF, element and residual-absorption mappings (mainwindow/BodyMapping.cpp),
+    // run, like every area analysis, by the area engine on the thread pool.
     // busy2D (above) is set while an LCF or element mapping runs.
 public:
-    int answersDue = 0; // mapping requests whose answer has not arrived yet
     ScanIter lcfScan;
     ScanIter elemsScan;
     ScanIter raScan;
@@ -268,33 +272,59 @@ public:
     QVector<Analyzed2DRes*> elemsResMaps;
     double raEnergy = 0; // eV
     double raFactor = 0;
+    AreaEngine* areaEngine = nullptr; // child; one area analysis at a time
+    // True, with a debug line (and "Err:" in a batch run), while an area analysis runs: the
+    // stacks it reads are not to change, so a load or clear is refused.
+    bool refuseWhileAreaRuns(const char* what);
+    // refuseWhileAreaRuns for a load, which also completes the batch line that asked for it.
+    bool refuseStackChange();
 
 public slots:
     void startLCF2DAnalysis();
     void stop2DAnalysis();
-    void analyzeASpectrumFinished();
-    void recordResForAPoint();
     void generateResImages();
     void startElems2DAnalysis();
     void stopElems2DAnalysis();
-    void analyzeElemsFinished();
-    void recordElemsResForAPoint();
     void generateElemsResImages();
     void setupResAnalysisImage();
     void startRA2DAnalysis();
     void generateRAResImage();
 
 private:
+    enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier };
+    AreaRun areaRun = AreaRun::None;
+    // The running area analysis completes a batch line when it ends.
+    bool areaByBatch = false;
+    BlockStack blockStack() const;
+    bool startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work);
+    void stopAreaRun();
+    void areaRowDone(int row, const QVector<double>& values);
+    void areaRunFinished();
+    void setupAreaEngine();
+    // The calibration, Q-info and Fourier side of areaRowDone and areaRunFinished.
+    void recordCalibrationRow(ScanIter at, const QVector<double>& values);
+    void finishCalibration();
+    QVector<double> calibValues; // the shifts of the running calibration, in walk order
+    void finishQInfo();
+    QVector<double> qInfoValues; // the Q-info values of the running collection, walk order
+    ScanIter qInfoScan;
+    void addFourierRow(const QVector<double>& values);
+    void finishFourier();
+    QVector<double> fourierSums; // of the rows so far, as a Fourier row gives them
     void setupMappingConnections();
-    void analyzeAPoint(ScanIter& it);
-    void runRA2DAnalysis();
     // Stops a running mapping, or answers at once without frames; true when one of this kind begins.
     bool beginMapping(bool elems);
-    // Counts one mapping answer in; true when it is the answer to the newest request.
-    bool countDownAnswer();
-    // Moves the running walk to its next block and sends it, or ends the mapping.
-    void advanceMapping();
+    void stopMapping();
+    // Records a row of the running mapping; before the last row also the images (with the
+    // panel's Disp. on Time) and the progress at the next row.
+    void recordMappingRow(ScanIter at, const QVector<double>& values, bool last);
+    void recordMappingBlocks(ScanIter at, const QVector<double>& values);
+    void recordRARow(ScanIter at, const QVector<double>& values);
+    void finishMapping();
+    void generateMappingImages();
     void setMappingProgress(double perCent);
+    // Per reference row in use at the LCF start, its maps.
+    QVector<QList<Analyzed2DRes*>> lcfRowMaps;
     // Which kind the running mapping is; meaningful only while busy2D is set.
     bool elemsMapping = false;
     // The running mapping completes a batch line: only then does its end or stop answer the
@@ -302,9 +332,6 @@ private:
     bool mappingByBatch = false;
     // finishBatchExec() when a batch line is in flight for this start or stop.
     void answerBatchLine(bool byBatch);
-    // Set when the panel's answer in hand produced a correlation of its own (the panel keeps the
-    // previous one otherwise).
-    bool correlationFresh = false;
 };
 
 #endif

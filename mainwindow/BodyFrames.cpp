@@ -54,6 +54,8 @@ Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->curr
 
 void Body::readI1Files(QStringList files, bool newFile)
 {
+    if (refuseStackChange())
+        return;
     if (newFile) {
         clearI1Files();
         spectrumPlot->autoX = true;
@@ -65,6 +67,8 @@ void Body::readI1Files(QStringList files, bool newFile)
 
 void Body::readI0Files(QStringList files, bool newFile)
 {
+    if (refuseStackChange())
+        return;
     if (newFile)
         clearI0Files();
     const LoadRange r = loadRangeOf(SelectI0Files);
@@ -139,6 +143,8 @@ void Body::finishedLoadI0Files()
 
 void Body::clearI1Files()
 {
+    if (refuseWhileAreaRuns("clear"))
+        return;
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
     SelectI1Files->clearFiles();
@@ -148,6 +154,8 @@ void Body::clearI1Files()
 
 void Body::clearI0Files()
 {
+    if (refuseWhileAreaRuns("clear"))
+        return;
     // The display forgets whatever it shows, an I1 frame too.
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
