@@ -325,6 +325,35 @@ private slots:
         QCOMPARE(done.count(), 1);
     }
 
+    // While a mapping runs its stacks stay as they are: a load or clear is refused, and a batch
+    // line that asked for the load goes on rather than waiting for a load that never comes.
+    void loadDuringMapping()
+    {
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        const QVector<TiffData*> frames = body.i1Frames;
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        body.startLCF2DAnalysis();
+        QVERIFY(body.areaEngine->isRunning());
+        asBatchLine(body, [&] { body.readI1Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true); });
+        QCOMPARE(done.count(), 1);
+        QVERIFY(body.i1LoadRequests.isEmpty());
+        body.clearI1Files();
+        body.readI0Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true);
+        QVERIFY(body.i0LoadRequests.isEmpty());
+        QCOMPARE(body.i1Frames, frames);
+        QVERIFY(waitForArea(body));
+        QCOMPARE(done.count(), 1); // the mapping of the button answers no line
+        for (int y = 0; y < lcfH; ++y)
+            for (int x = 0; x < lcfW; ++x)
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
+        // Once it has ended, loads go ahead again.
+        body.clearI1Files();
+        QVERIFY(body.i1Frames.isEmpty());
+    }
+
     void startWithoutFrames_data()
     {
         QTest::addColumn<int>("kind");
