@@ -1,5 +1,6 @@
 #include "analysis/LCFFit.h"
 
+#include "analysis/CurveReader.h"
 #include "core/AtomicData.h"
 #include "core/MatrixUtil.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -15,15 +17,6 @@ double shiftOf(const Spectrum& s) { return s.shifted ? s.shift : 0.0; }
 // Where a reference's derived curves are read for sample energy x (eV): at x plus its energy
 // shift, in the frame the curves were computed in.
 double curveEnergy(const LCFRefInput& ref, double x) { return x + shiftOf(ref.spectrum) - ref.curveShift; }
-
-// A reference's double-normalised value at sample energy x (eV).
-double doubleNormalizedAt(const LCFRefInput& ref, double x)
-{
-    const double e = curveEnergy(ref, x);
-    if (std::isnan(e))
-        qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
-    return ref.spectrum.doubleNormalizedPreBase.valueAt(e);
-}
 
 // The references in use and the sample points inside their common energy window.
 struct FitPoints {
@@ -36,6 +29,8 @@ FitPoints fitPoints(const XafsSpectrum& s, const QVector<int>& rows, double lo, 
 {
     FitPoints f;
     f.rows = rows;
+    f.index.reserve(s.size());
+    f.x.reserve(s.size());
     for (int i = 0; i < s.size(); ++i) {
         const double xi = s.x(i) - s.eCorr;
         // A NaN energy fails both comparisons and takes no part.
@@ -49,13 +44,19 @@ FitPoints fitPoints(const XafsSpectrum& s, const QVector<int>& rows, double lo, 
 
 // Double-normalised values of every reference in use at every fit point, point-major:
 // entry p * n + k is reference k at point p.
-QVector<double> lookups(const QVector<LCFRefInput>& refs, const FitPoints& f)
+QVector<double> lookups(const QVector<LCFRefInput>& refs, const QVector<char>& ascending, const FitPoints& f)
 {
     const int n = f.rows.size();
     QVector<double> v(f.x.size() * n);
-    for (int p = 0; p < f.x.size(); ++p) {
-        for (int k = 0; k < n; ++k)
-            v[p * n + k] = doubleNormalizedAt(refs.at(f.rows.at(k)), f.x.at(p));
+    for (int k = 0; k < n; ++k) {
+        const LCFRefInput& ref = refs.at(f.rows.at(k));
+        CurveReader curve(ref.spectrum.doubleNormalizedPreBase, ascending.value(k) != 0);
+        for (int p = 0; p < f.x.size(); ++p) {
+            const double e = curveEnergy(ref, f.x.at(p));
+            if (std::isnan(e))
+                qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
+            v[p * n + k] = curve.valueAt(e);
+        }
     }
     return v;
 }
@@ -138,7 +139,7 @@ XafsSpectrum fittedCurve(const FitPoints& f, const QVector<double>& fractions, c
 // LCF: the references' double-normalised curves fitted to the sample's own, by point
 // index (0 beyond its end); amounts are the coefficients times the sample's jump (0 when
 // the jump is below 0). Fills the fractions and amounts.
-void lcfCoefficients(const XafsSpectrum& sample, const QVector<LCFRefInput>&, const FitPoints& f, const QVector<double>& dn, LCFResult& res)
+void lcfCoefficients(const XafsSpectrum& sample, const FitPoints& f, const QVector<double>& dn, LCFResult& res)
 {
     const int n = f.rows.size();
     const Spectrum& target = sample.doubleNormalizedPreBase;
@@ -156,19 +157,21 @@ void lcfCoefficients(const XafsSpectrum& sample, const QVector<LCFRefInput>&, co
 // MLCF: a constant, a term linear in energy and the references' post-based curves fitted
 // to the sample's raw values. Negative amounts are clipped to 0; the fractions divide by
 // the sum as solved, before clipping, and are not finite when it is not above 0.
-void mlcfCoefficients(const XafsSpectrum& sample, const QVector<LCFRefInput>& refs, const FitPoints& f, const QVector<double>&, LCFResult& res)
+void mlcfCoefficients(const XafsSpectrum& sample, const QVector<LCFRefInput>& refs, const QVector<char>& ascending, const FitPoints& f, LCFResult& res)
 {
     const int n = f.rows.size();
     NormalEquations eq(n + 2);
     QVector<double> v(n + 2);
+    std::vector<CurveReader> curves;
+    curves.reserve(n);
+    for (int k = 0; k < n; ++k)
+        curves.emplace_back(refs.at(f.rows.at(k)).spectrum.postBasedLocal, ascending.value(k) != 0);
     for (int p = 0; p < f.x.size(); ++p) {
         const double x = f.x.at(p);
         v[0] = 1;
         v[1] = x;
-        for (int k = 0; k < n; ++k) {
-            const LCFRefInput& ref = refs.at(f.rows.at(k));
-            v[2 + k] = ref.spectrum.postBasedLocal.valueAt(curveEnergy(ref, x));
-        }
+        for (int k = 0; k < n; ++k)
+            v[2 + k] = curves[k].valueAt(curveEnergy(refs.at(f.rows.at(k)), x));
         eq.add(v.constData(), sample.y(f.index.at(p)));
     }
     const QVector<double> c = eq.solve();
@@ -195,6 +198,8 @@ LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
         if (!r.inUse)
             continue;
         rows.append(j);
+        dnAscending.append(CurveReader::nonDecreasing(r.spectrum.doubleNormalizedPreBase) ? 1 : 0);
+        pblAscending.append(CurveReader::nonDecreasing(r.spectrum.postBasedLocal) ? 1 : 0);
         // The extremes as stored, so the lookup at x + shift stays on the reference's own
         // points. A reference without points (1e300 .. -1e300) empties the window.
         const double d = shiftOf(r.spectrum);
@@ -209,11 +214,11 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
     if (sample.size() == 0 || refs.size() < 2)
         return res;
     const FitPoints f = fitPoints(sample, rows, lo, hi);
-    const QVector<double> dn = lookups(refs, f);
+    const QVector<double> dn = lookups(refs, dnAscending, f);
     if (mlcf)
-        mlcfCoefficients(sample, refs, f, dn, res);
+        mlcfCoefficients(sample, refs, pblAscending, f, res);
     else
-        lcfCoefficients(sample, refs, f, dn, res);
+        lcfCoefficients(sample, f, dn, res);
     res.rows = f.rows;
     if (withCurve)
         res.fit = fittedCurve(f, res.lcfFractions, dn);

@@ -23,6 +23,10 @@ private:
     QVector<LCFRefInput> refs;
     bool mlcf = false;
     QVector<int> rows;
+    // Per row in use: whether its double-normalised and post-based curves have energies that
+    // never fall, so that the fit may read them with a cursor.
+    QVector<char> dnAscending;
+    QVector<char> pblAscending;
     double lo = 0; // eV, the window every reference in use covers
     double hi = 1e100;
 };
