@@ -4,6 +4,8 @@
 
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 // One row of a run; copies share the work and the flag.
@@ -15,11 +17,11 @@ struct RowTask {
     QVector<double> operator()(int row) const { return work->runRow(walk, row, cancel.get()); }
 };
 
-QVector<int> rowList(const ScanIter& walk)
+QVector<int> rowList(int first, int count)
 {
-    QVector<int> r(walk.rowCount());
+    QVector<int> r(std::max(0, count));
     for (int i = 0; i < r.size(); ++i)
-        r[i] = i;
+        r[i] = first + i;
     return r;
 }
 
@@ -34,15 +36,20 @@ AreaEngine::~AreaEngine() { stop(); }
 
 QVector<double> AreaEngine::runAll(const ScanIter& walk, const AreaWork& work)
 {
-    ScanIter w = walk;
-    w.restart();
-    // The work outlives the call; the task only borrows it.
-    const std::shared_ptr<const AreaWork> borrowed(&work, [](const AreaWork*) {});
-    const QList<QVector<double>> rowValues = QtConcurrent::blockingMapped<QList<QVector<double>>>(rowList(w), RowTask { w, borrowed, nullptr });
     QVector<double> all;
-    for (const QVector<double>& r : rowValues)
+    for (const QVector<double>& r : runRows(walk, work, 0, walk.rowCount()))
         all += r;
     return all;
+}
+
+QVector<QVector<double>> AreaEngine::runRows(const ScanIter& walk, const AreaWork& work, int first, int count)
+{
+    ScanIter w = walk;
+    w.restart();
+    count = std::min(count, w.rowCount() - first);
+    // The work outlives the call; the task only borrows it.
+    const std::shared_ptr<const AreaWork> borrowed(&work, [](const AreaWork*) {});
+    return QtConcurrent::blockingMapped<QVector<QVector<double>>>(rowList(first, count), RowTask { w, borrowed, nullptr });
 }
 
 bool AreaEngine::start(const ScanIter& walk, std::shared_ptr<const AreaWork> work)
@@ -57,7 +64,7 @@ bool AreaEngine::start(const ScanIter& walk, std::shared_ptr<const AreaWork> wor
     watcher = new QFutureWatcher<QVector<double>>(this);
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, &AreaEngine::takeReadyRows);
     connect(watcher, &QFutureWatcherBase::finished, this, &AreaEngine::takeReadyRows);
-    watcher->setFuture(QtConcurrent::mapped(rowList(area), RowTask { area, std::move(work), cancel }));
+    watcher->setFuture(QtConcurrent::mapped(rowList(0, rows), RowTask { area, std::move(work), cancel }));
     return true;
 }
 

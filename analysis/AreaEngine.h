@@ -31,6 +31,8 @@ public:
 
     // The values of every block of walk, row after row, on the pool; the caller's thread waits.
     static QVector<double> runAll(const ScanIter& walk, const AreaWork& work);
+    // The same for `count` rows of walk from row `first` (fewer at the walk's end), one list a row.
+    static QVector<QVector<double>> runRows(const ScanIter& walk, const AreaWork& work, int first, int count);
 
 signals:
     // In walk order; the row's centre is walk().cyFirst + row * walk().ystep.

@@ -45,9 +45,10 @@ class TiffData;
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
 // calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
-// spectra), BodyAlign.cpp (the image-alignment bridge); analysis/Body*.cpp (the block walk, the
-// two-dimensional mappings, Q-info and the Fourier correlation); batch/BodyExecCmd*.cpp (the
-// batch command executor).
+// spectra), BodyAlign.cpp (the image-alignment bridge), BodyScanArea.cpp (the block walk and the
+// area engine's glue), BodyMapping.cpp (the two-dimensional mappings), BodyQInfo.cpp and
+// BodyFourier.cpp (Q-info and the Fourier correlation); the area analyses themselves run in the
+// engine of analysis/; batch/BodyExecCmd*.cpp (the batch command executor).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -243,8 +244,8 @@ private:
     // are freed instead of taken in.
     bool shuttingDown = false;
 
-    // Q-info collection (analysis/BodyQInfo.cpp), Fourier correlation (analysis/BodyFourier.cpp) and
-    // the block walk that every area analysis shares (analysis/BodyScanArea.cpp).
+    // Q-info collection (BodyQInfo.cpp), Fourier correlation (BodyFourier.cpp) and the block walk
+    // that every area analysis shares (BodyScanArea.cpp).
 public:
     Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
     // The walk over the selected area, else the view window, in blocks of the half widths; false,

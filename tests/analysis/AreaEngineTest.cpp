@@ -6,6 +6,7 @@
 #include "analysis/AreaEngine.h"
 #include "BodyStack.h"
 #include "analysis/AnalyzeProc.h"
+#include "analysis/BlockSpectraWork.h"
 #include "analysis/CalibAreaWork.h"
 #include "analysis/ElemsAreaWork.h"
 #include "analysis/FourierAreaWork.h"
@@ -53,7 +54,7 @@ LCFRefInput reference(double at, double slope)
     return in;
 }
 
-enum Kind { Lcf, Mlcf, Elems, RA, Calib, QInfo };
+enum Kind { Lcf, Mlcf, Elems, RA, Calib, QInfo, RawI1, RawXafs, PostBased };
 
 // Gives x + y for every block, reading no frame.
 class PositionWork : public AreaWork {
@@ -128,6 +129,14 @@ class AreaEngineTest : public QObject {
         } else if (kind == Calib) {
             const Spectrum s = body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
             out << (s.size() > 0 ? 1 : 0) << (s.size() > 0 ? s.halfLevelEnergy(0.5, 0) - 7101.5 : 0);
+        } else if (kind == RawI1 || kind == RawXafs || kind == PostBased) {
+            // As the per-block spectra files wrote them.
+            const Spectrum s = kind == RawI1 ? body->rawSpectrumAt(x, y, walk.xw, walk.yw) : body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
+            const XafsSpectrum xs(s, victoreen, body->eShiftMap.valueAt(x, y));
+            out << s.size();
+            for (int i = 0; i < s.size(); ++i)
+                out << s.x(i) << (kind == PostBased ? xs.postBasedLocal.y(i) : s.y(i));
+            out << QVector<double>(2 * (energies - s.size()), 0.0);
         } else {
             const Spectrum s = body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
             if (s.size() == 0) {
@@ -153,6 +162,12 @@ class AreaEngineTest : public QObject {
             return std::make_shared<RAAreaWork>(stack(), shifts, victoreen, 7150, 0.7);
         case Calib:
             return std::make_shared<CalibAreaWork>(stack(), 7101.5);
+        case RawI1:
+            return std::make_shared<BlockSpectraWork>(stack(), shifts, victoreen, BlockSpectraWork::Kind::RawI1);
+        case RawXafs:
+            return std::make_shared<BlockSpectraWork>(stack(), shifts, victoreen, BlockSpectraWork::Kind::RawXafs);
+        case PostBased:
+            return std::make_shared<BlockSpectraWork>(stack(), shifts, victoreen, BlockSpectraWork::Kind::PostBasedLocal);
         case QInfo:
             break;
         }
@@ -220,8 +235,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("victoreen");
         QTest::addColumn<int>("threads");
-        const char* names[] = { "LCF", "MLCF", "elements", "residual absorption", "calibration", "Q-info" };
-        for (int kind = Lcf; kind <= QInfo; ++kind) {
+        const char* names[]
+            = { "LCF", "MLCF", "elements", "residual absorption", "calibration", "Q-info", "raw I1 spectra", "raw XAFS spectra", "normalised spectra" };
+        for (int kind = Lcf; kind <= PostBased; ++kind) {
             for (int threads : { 1, 4 }) {
                 QTest::addRow("%s, straight lines, %d threads", names[kind], threads) << kind << false << threads;
                 QTest::addRow("%s, Victoreen, %d threads", names[kind], threads) << kind << true << threads;
