@@ -71,7 +71,12 @@ void ScanIter::restart()
 {
     const int step = std::max(1, xstep);
     const int rowStep = std::max(1, ystep);
-    if (!clipAxis(x0 + xw, x1, step, xw, W, cxFirst, cxEnd) || !clipAxis(y0 + yw, y1, rowStep, yw, H, cyFirst, cyEnd)) {
+    if (!clipToGrid) {
+        cxFirst = x0 + xw;
+        cxEnd = x1;
+        cyFirst = y0 + yw;
+        cyEnd = y1;
+    } else if (!clipAxis(x0 + xw, x1, step, xw, W, cxFirst, cxEnd) || !clipAxis(y0 + yw, y1, rowStep, yw, H, cyFirst, cyEnd)) {
         cxFirst = x0 + xw;
         cxEnd = cxFirst + 1;
         cyFirst = y0 + yw;

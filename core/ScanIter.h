@@ -7,7 +7,7 @@
 // left to right. The caller handles the block at (cx, cy) first, then calls next() while it returns true,
 // so the first block is always handled. Only blocks that overlap the grid are visited (a rectangle far
 // larger than the image costs no more than the image); when none does, the walk is the rectangle's
-// first block alone. A plain value type: copying copies the whole walk state.
+// first block alone. clipToGrid turns the clipping off. A plain value type: copying copies the whole walk state.
 class ScanIter {
 public:
     ScanIter() = default;
@@ -39,6 +39,9 @@ public:
     int ystep = 1;
     int cx = 0;
     int cy = 0;
+    // False: restart() visits every block of the rectangle, inside the grid or not, as the exports
+    // sized by the rectangle's block count need.
+    bool clipToGrid = true;
     // The visited centres, set by restart() from the fields above: the first of a row and of the
     // walk, and exclusive ends.
     int cxFirst = 0;
