@@ -324,8 +324,10 @@ private:
     void finishMapping();
     void generateMappingImages();
     void setMappingProgress(double perCent);
-    // Per reference row in use at the LCF start, its maps.
+    // Per reference row in use at the LCF start, its maps (rows are never removed).
     QVector<QList<Analyzed2DRes*>> lcfRowMaps;
+    int elemsRows = 0; // element rows at the element mapping's start
+
     // Which kind the running mapping is; meaningful only while busy2D is set.
     bool elemsMapping = false;
     // The running mapping completes a batch line: only then does its end or stop answer the

@@ -93,6 +93,7 @@ void Body::startElems2DAnalysis()
     QVector<bool> use;
     QVector<double> stdRatios;
     analyzer->elemsStandard(use, stdRatios);
+    elemsRows = analyzer->elems.size();
     startAreaRun(AreaRun::Elems, elemsScan,
         std::make_shared<ElemsAreaWork>(blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), analyzer->elemsConditions(), use, stdRatios));
 }
@@ -157,20 +158,21 @@ void Body::recordMappingBlocks(ScanIter at, const QVector<double>& values)
         return;
     }
     // A block centred outside the image has an empty spectrum; its values, background values
-    // throughout, fill the block's pixels inside the image like any block without an edge.
-    const int rows = (elemsResMaps.size() - 2) / ElemCtrl::mapKinds;
+    // throughout, fill the block's pixels inside the image like any block without an edge. The
+    // values go to the panel's rows as they are now: rows rebuilt meanwhile take what fits them.
+    const int rows = elemsRows;
     const int per = ElemCtrl::mapKinds * rows + 2;
-    Analyzed2DRes* cor = elemsResMaps.value(elemsResMaps.size() - 2);
-    Analyzed2DRes* corTh = elemsResMaps.value(elemsResMaps.size() - 1);
+    const int live = std::min(rows, static_cast<int>(analyzer->elems.size()));
     for (int b = 0; b < n && (b + 1) * per <= values.size(); ++b, at.cx += at.xstep) {
         const double* v = values.constData() + b * per;
-        for (int k = 0; k < ElemCtrl::mapKinds * rows; ++k)
-            elemsResMaps[k]->setData(at.cx, at.cy, at.xw, at.yw, v[k]);
+        for (int k = 0; k < ElemCtrl::mapKinds; ++k)
+            for (int i = 0; i < live; ++i)
+                analyzer->elems[i]->map(k)->setData(at.cx, at.cy, at.xw, at.yw, v[k * rows + i]);
         // A block whose ratios give no correlation takes 0, as the panel's own rebuild of the
         // correlation maps gives it.
         const double c = v[per - 1];
-        cor->setData(at.cx, at.cy, at.xw, at.yw, c);
-        corTh->setData(at.cx, at.cy, at.xw, at.yw, c >= analyzer->corTh ? c : 0.0);
+        analyzer->elemsCorMap.setData(at.cx, at.cy, at.xw, at.yw, c);
+        analyzer->elemsCorThMap.setData(at.cx, at.cy, at.xw, at.yw, c >= analyzer->corTh ? c : 0.0);
     }
 }
 

@@ -354,6 +354,51 @@ private slots:
         QVERIFY(body.i1Frames.isEmpty());
     }
 
+    // An area of 2e9 pixels square over the 5 x 6 image: every walk is clipped to the image first,
+    // so each analysis ends as soon as on the image alone (it used to walk for ever).
+    void hugeAreaOverTinyImage_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 LCF, 1 residual absorption, 2 calibration, 3 spectra file
+        QTest::newRow("LCF mapping") << 0;
+        QTest::newRow("residual absorption") << 1;
+        QTest::newRow("calibration") << 2;
+        QTest::newRow("per-block spectra file") << 3;
+    }
+    void hugeAreaOverTinyImage()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        body.dispA->setSelectedArea(-1000000000, -1000000000, 1000000000, 1000000000);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        if (kind == 3) {
+            const QString name = dir.filePath(QStringLiteral("spectra.dat"));
+            QVERIFY(body.saveEachRawSpectrum(name));
+            // A line per block that reaches the image: (5 / 3 + 1) x (6 / 3 + 1) at most.
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = f.readAll().split('\n');
+            QVERIFY(lines.size() < 30);
+            return;
+        }
+        asBatchLine(body, [&] {
+            if (kind == 0)
+                body.startLCF2DAnalysis();
+            else if (kind == 1)
+                body.startRA2DAnalysis();
+            else
+                body.execCalibration();
+        });
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!body.areaEngine->isRunning());
+        const Analyzed2DRes& m = kind == 0 ? *a->lcfRefs[0]->maps[1] : kind == 1 ? a->raDMutMap : body.eShiftMap;
+        QVERIFY(std::isfinite(m.dataMin) && std::isfinite(m.dataMax));
+        QVERIFY(m.dataMin <= m.dataMax);
+    }
+
     void startWithoutFrames_data()
     {
         QTest::addColumn<int>("kind");
