@@ -143,9 +143,9 @@ void runEngine(benchmark::State& state, const AreaWork& work, int rows)
         const QVector<double> v = AreaEngine::runAll(w, work);
         benchmark::DoNotOptimize(v.constData());
     }
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(before);
     state.SetItemsProcessed(state.iterations() * side * rows);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
 
 void engineLcf(benchmark::State& state)
