@@ -299,6 +299,9 @@ private:
     BlockStack blockStack() const;
     bool startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work);
     void stopAreaRun();
+    // A second start of the running kind stops it (what it recorded stays) and answers the batch
+    // lines of the start and of the stop; true when it did.
+    bool stopAreaRunOf(AreaRun kind);
     void areaRowDone(int row, const QVector<double>& values);
     void areaRunFinished();
     void setupAreaEngine();

@@ -45,6 +45,8 @@ void Body::newStdFile()
 
 void Body::execCalibration()
 {
+    if (stopAreaRunOf(AreaRun::Calib))
+        return;
     if (i1Frames.isEmpty() || refuseWhileAreaRuns("calibration")) {
         answerBatchLine(inBatchLine);
         return;

@@ -17,6 +17,8 @@ void Body::setupFourierButton() { connect(ExecFourierA, &QPushButton::clicked, t
 
 void Body::execFourierA()
 {
+    if (stopAreaRunOf(AreaRun::Fourier))
+        return;
     if (i1Frames.isEmpty() || refuseWhileAreaRuns("Fourier correlation"))
         return;
     logMsg(QStringLiteral("2da FA 1:"));

@@ -226,6 +226,8 @@ void Body::setupResAnalysisImage()
 
 void Body::startRA2DAnalysis()
 {
+    if (stopAreaRunOf(AreaRun::RA))
+        return;
     if (refuseWhileAreaRuns("residual-absorption mapping") || !setupScanArea(raScan)) {
         answerBatchLine(inBatchLine);
         return;

@@ -72,6 +72,8 @@ void Body::setupQInfoCollector()
 
 void Body::startCollectQInfo()
 {
+    if (stopAreaRunOf(AreaRun::QInfo))
+        return;
     if (refuseWhileAreaRuns("Q-info collection"))
         return;
     // The words are quoted so that the date-time pattern does not read their letters as fields.

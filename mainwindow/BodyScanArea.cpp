@@ -39,6 +39,18 @@ bool Body::startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<cons
     return areaEngine->start(walk, std::move(work));
 }
 
+bool Body::stopAreaRunOf(AreaRun kind)
+{
+    if (areaRun != kind || !areaEngine->isRunning())
+        return false;
+    const bool byBatch = areaByBatch;
+    stopAreaRun();
+    areaByBatch = false;
+    qDebug() << "Area analysis stopped";
+    answerBatchLine(inBatchLine || byBatch);
+    return true;
+}
+
 void Body::stopAreaRun()
 {
     areaEngine->stop();

@@ -399,6 +399,36 @@ private slots:
         QVERIFY(m.dataMin <= m.dataMax);
     }
 
+    // The start button of a running residual-absorption map or calibration stops it at once: the
+    // batch line that started it goes on and nothing of the run follows.
+    void secondStartStops_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("residual absorption") << false;
+        QTest::newRow("calibration") << true;
+    }
+    void secondStartStops()
+    {
+        QFETCH(bool, calibration);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        const auto start = [&] { calibration ? body.execCalibration() : body.startRA2DAnalysis(); };
+        asBatchLine(body, start);
+        QVERIFY(body.areaEngine->isRunning());
+        start();
+        QVERIFY(!body.areaEngine->isRunning());
+        QCOMPARE(done.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!body.analyzer->raRatioMap.imageValid);
+        // A new start runs to its end.
+        asBatchLine(body, start);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 2);
+    }
+
     void startWithoutFrames_data()
     {
         QTest::addColumn<int>("kind");
