@@ -34,7 +34,7 @@ void Body::giveProcData()
 void Body::setImgShift(int dx, int dy)
 {
     TiffData* frame = selectedFrame(i1Frames, SelectI1Files);
-    if (!frame)
+    if (!frame || refuseWhileAreaRuns("shift"))
         return;
     frame->shiftX = dx;
     frame->shiftY = dy;
@@ -42,6 +42,8 @@ void Body::setImgShift(int dx, int dy)
 
 void Body::clearAllShifts()
 {
+    if (refuseWhileAreaRuns("shift"))
+        return;
     for (TiffData* frame : i1Frames)
         frame->shiftX = frame->shiftY = 0;
 }
