@@ -91,18 +91,21 @@ void BlockStack::sums(int x, int y, int xw, int yw, bool withI0, Buffers& b) con
     b.i0.clear();
     if (!contains(x, y))
         return;
+    // A one-pixel window is its sample; 0.0 + makes a -0.0 sample +0.0, as the sum does.
+    const bool pixel = xw == 0 && yw == 0;
+    auto sum = [&](const TiffData* f) { return pixel ? 0.0 + f->sampleAt(x, y) : f->windowSum(x, y, xw, yw); };
     const int n = i1Frames.size();
     b.i1.resize(n);
     double* i1 = b.i1.data();
     for (int k = 0; k < n; ++k)
-        i1[k] = i1Frames[k]->windowSum(x, y, xw, yw);
+        i1[k] = sum(i1Frames[k]);
     if (!withI0)
         return;
     // Every I0 frame that takes part is summed once per block.
     b.i0Frame.resize(i0Used.size());
     double* f = b.i0Frame.data();
     for (int k = 0; k < i0Used.size(); ++k)
-        f[k] = i0Frames[i0Used[k]]->windowSum(x, y, xw, yw);
+        f[k] = sum(i0Frames[i0Used[k]]);
     b.i0.resize(n);
     double* i0 = b.i0.data();
     const bool single = i0Frames.size() == 1;

@@ -235,13 +235,16 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("victoreen");
         QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("halfWidth");
         const char* names[]
             = { "LCF", "MLCF", "elements", "residual absorption", "calibration", "Q-info", "raw I1 spectra", "raw XAFS spectra", "normalised spectra" };
         for (int kind = Lcf; kind <= PostBased; ++kind) {
             for (int threads : { 1, 4 }) {
-                QTest::addRow("%s, straight lines, %d threads", names[kind], threads) << kind << false << threads;
-                QTest::addRow("%s, Victoreen, %d threads", names[kind], threads) << kind << true << threads;
+                QTest::addRow("%s, straight lines, %d threads", names[kind], threads) << kind << false << threads << 1;
+                QTest::addRow("%s, Victoreen, %d threads", names[kind], threads) << kind << true << threads << 1;
             }
+            // One-pixel windows are read as samples.
+            QTest::addRow("%s, pixel blocks, 4 threads", names[kind]) << kind << false << 4 << 0;
         }
     }
     void sameAsBlockByBlock()
@@ -249,7 +252,10 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, victoreen);
         QFETCH(int, threads);
+        QFETCH(int, halfWidth);
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const ScanIter blocksOf3 = walk;
+        walk.setup(width, height, halfWidth, halfWidth, QRectF(-3, -3, width + 6, height + 6), -1, -1);
         const std::shared_ptr<AreaWork> w = work(Kind(kind), victoreen);
         const QVector<double> got = AreaEngine::runAll(walk, *w);
 
@@ -264,8 +270,9 @@ private slots:
             expected += b;
             ++blocks;
         } while (s.next(&newRow));
-        // Centres 1, 4, 7 across and 1, 4 down.
-        QCOMPARE(blocks, 3 * 2);
+        // Centres 1, 4, 7 across and 1, 4 down; pixel blocks: the image's pixels.
+        QCOMPARE(blocks, halfWidth == 1 ? 3 * 2 : width * height);
+        walk = blocksOf3;
         QCOMPARE(got.size(), expected.size());
         int fitted = 0;
         for (int i = 0; i < got.size(); ++i) {
