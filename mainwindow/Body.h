@@ -6,7 +6,6 @@
 #include "analysis/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
-#include "core/FFT.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
