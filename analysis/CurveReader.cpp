@@ -13,23 +13,6 @@ CurveReader::CurveReader(const Spectrum& c, bool nonDecreasing)
 {
 }
 
-double CurveReader::valueAt(double x)
-{
-    // A NaN x gives the bisection's own end segment.
-    if (!cursor || std::isnan(x))
-        return curve.valueAt(x);
-    if (x <= p[0].x - s)
-        return interpolate(x, p[0].x - s, p[0].y, p[1].x - s, p[1].y);
-    if (x >= p[n - 1].x - s)
-        return interpolate(x, p[n - 2].x - s, p[n - 2].y, p[n - 1].x - s, p[n - 1].y);
-    // The last lo below n - 1 with p[lo] <= x; then p[lo + 1] > x.
-    while (lo + 1 < n - 1 && p[lo + 1].x - s <= x)
-        ++lo;
-    while (lo > 0 && p[lo].x - s > x)
-        --lo;
-    return interpolate(x, p[lo].x - s, p[lo].y, p[lo + 1].x - s, p[lo + 1].y);
-}
-
 bool CurveReader::nonDecreasing(const Spectrum& c)
 {
     const double sh = c.shifted ? c.shift : 0.0;
