@@ -38,8 +38,7 @@ TiffData* frame(double e, bool i0)
     for (int y = 0; y < side; ++y) {
         auto* row = new quint16[side];
         for (int x = 0; x < side; ++x) {
-            const double v = i0 ? 30000 + 10 * (x % 50) + (e - firstE)
-                                : 20000 * std::exp(-(0.3 + 0.9 * edge(e, 7100 + (x + y) % 20) + 0.0004 * (e - firstE)));
+            const double v = i0 ? 30000 + 10 * (x % 50) + (e - firstE) : 20000 * std::exp(-(0.3 + 0.9 * edge(e, 7100 + (x + y) % 20) + 0.0004 * (e - firstE)));
             row[x] = static_cast<quint16>(v);
         }
         f->rows.append(row);
