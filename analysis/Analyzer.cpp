@@ -132,19 +132,28 @@ void Analyzer::analyzeSpectrum(XafsSpectrum s)
         requestElems(s);
 }
 
-void Analyzer::requestLCF(XafsSpectrum s)
+QVector<LCFRefInput> Analyzer::lcfInputs() const
 {
-    LCFRequest req;
-    req.spectrum = s;
-    req.refs.reserve(lcfRefs.count());
-    for (LCFReference* row : lcfRefs) {
+    QVector<LCFRefInput> refs;
+    refs.reserve(lcfRefs.count());
+    for (const LCFReference* row : lcfRefs) {
         LCFRefInput in;
         in.inUse = row->XFS->Use->isChecked() && row->XFS->fileChosen;
         in.spectrum = *row;
         in.curveShift = row->analysedShift;
-        req.refs.append(in);
+        refs.append(in);
     }
-    req.isMLCF = MLCF->isChecked();
+    return refs;
+}
+
+bool Analyzer::isMLCF() const { return MLCF->isChecked(); }
+
+void Analyzer::requestLCF(XafsSpectrum s)
+{
+    LCFRequest req;
+    req.spectrum = s;
+    req.refs = lcfInputs();
+    req.isMLCF = isMLCF();
     req.contAccess = contAccess;
     emit analyzeSpectrum0(req);
 }

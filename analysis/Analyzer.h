@@ -66,6 +66,13 @@ public:
 
     Analyzed2DRes* currentResultMap();
     int imageType() const;
+    // What a fit of the panel's present rows reads: the reference rows, the MLCF box, the element
+    // rows with their background values (without spectrum).
+    QVector<LCFRefInput> lcfInputs() const;
+    bool isMLCF() const;
+    ElemsRequest elemsConditions() const;
+    // Per element row: its Use box and its standard ratio, as the correlation reads them.
+    void elemsStandard(QVector<bool>& use, QVector<double>& stdRatios) const;
 
 signals:
     void askAnalyze();

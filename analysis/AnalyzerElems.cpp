@@ -4,6 +4,7 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/ElemCtrl.h"
+#include "analysis/ElemsFit.h"
 #include "core/AtomicData.h"
 #include "core/TextUtil.h"
 #include "widgets/Kurvex.h"
@@ -142,8 +143,15 @@ void Analyzer::setSortByANo(bool f) { SortByANo->setChecked(f); }
 
 void Analyzer::requestElems(XafsSpectrum s)
 {
-    ElemsRequest req;
+    ElemsRequest req = elemsConditions();
     req.spectrum = s;
+    req.contAccess = contAccess;
+    emit analyzeSpectrumElems0(req);
+}
+
+ElemsRequest Analyzer::elemsConditions() const
+{
+    ElemsRequest req;
     req.elems.reserve(elems.count());
     for (const ElemCtrl* row : elems) {
         ElemInput in;
@@ -162,8 +170,7 @@ void Analyzer::requestElems(XafsSpectrum s)
     req.bgDE = AElemsCds->BGVDE->text().toDouble();
     req.bgROI = AElemsCds->BGVROI->text().toDouble();
     req.bgNROI = AElemsCds->BGVNROI->text().toDouble();
-    req.contAccess = contAccess;
-    emit analyzeSpectrumElems0(req);
+    return req;
 }
 
 void Analyzer::analyzeSpectrumElemsFinished(ElemsResult r)
@@ -194,21 +201,27 @@ void Analyzer::analyzeSpectrumElemsFinished(ElemsResult r)
     emit analyzeElemsFinished();
 }
 
+void Analyzer::elemsStandard(QVector<bool>& use, QVector<double>& stdRatios) const
+{
+    use.clear();
+    stdRatios.clear();
+    for (const ElemCtrl* row : elems) {
+        use.append(row->Use->isChecked());
+        stdRatios.append(row->stdRatio);
+    }
+}
+
 void Analyzer::calcCorrelation()
 {
-    double s = 0;
-    double t = 0;
+    QVector<double> ratios;
+    for (const ElemCtrl* row : elems)
+        ratios.append(row->ratio);
+    QVector<bool> use;
+    QVector<double> stdRatios;
+    elemsStandard(use, stdRatios);
     double c = 0;
-    for (const ElemCtrl* row : elems) {
-        if (!row->Use->isChecked())
-            continue;
-        s += row->ratio * row->ratio;
-        t += row->stdRatio * row->stdRatio;
-        c += row->stdRatio * row->ratio;
-    }
-    if (elems.isEmpty() || !(s > 0 && t > 0))
-        return;
-    emit setNewCorrelation(c / std::sqrt(s * t));
+    if (ElemsFit::correlation(ratios, use, stdRatios, c))
+        emit setNewCorrelation(c);
 }
 
 void Analyzer::setCorrelation(double cor)

@@ -19,8 +19,8 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
     case CmdCode::AnalyzerSetLCFMode:
         p->setLCFMode(a.n(0));
         break;
-    // The LCF and element mappings complete the line themselves: at their end, when they could
-    // start nothing and when they are stopped. The residual-absorption mapping runs inside the call.
+    // The mappings complete the line themselves: at their end, when they could start nothing and
+    // when they are stopped.
     case CmdCode::AnalyzerExecLCF:
         startLCF2DAnalysis();
         return ExecDone::Later;
@@ -29,7 +29,7 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
         return ExecDone::Later;
     case CmdCode::AnalyzerExecRa:
         startRA2DAnalysis();
-        break;
+        return ExecDone::Later;
     case CmdCode::AnalyzerSelectImage:
         p->selectImage(a.n(0));
         break;

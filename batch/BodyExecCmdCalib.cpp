@@ -20,8 +20,9 @@ ExecDone Body::execCalibCmd(int code, const ExecArgs& a)
         calibCtrl->setEdgeEV(a.text(0));
         break;
     case CmdCode::CalibExec:
+        // Completed by the calibration's end, or at once when it cannot start.
         execCalibration();
-        break;
+        return ExecDone::Later;
     case CmdCode::CalibLoadMap:
         return doneIf(loadEMap(a.text(0)));
     case CmdCode::CalibClearMap:

@@ -203,6 +203,7 @@ quint16* Analyzed2DRes::tiffDataForSave(bool useGivenScale, double scaleMin, dou
     if (out == nullptr)
         return nullptr;
     ScanIter s = area;
+    s.clipToGrid = false;
     s.restart();
     long long k = 0;
     bool newRow = false;
@@ -398,6 +399,7 @@ bool writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool comm
     const QString sep = commaSeparated ? "," : " ";
     const QString xyFormat = commaSeparated ? "%1,%2,%3\n" : "%1 %2 %3\n";
     ScanIter s = map->area;
+    s.clipToGrid = false;
     s.restart();
     bool newRow = true;
     bool more = true;

@@ -3,6 +3,7 @@
 #include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
 #include "analysis/Analyzer2.h"
+#include "analysis/AreaEngine.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -152,6 +153,7 @@ void Body::setupAnalyzer()
     // The panel creates its fitting worker and thread itself; it reports only through signals.
     analyzer = new Analyzer(nullptr);
     connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    setupAreaEngine();
     setupMappingConnections();
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     busy2D = false;
@@ -166,6 +168,8 @@ void Body::closeEvent(QCloseEvent* event)
 
 Body::~Body()
 {
+    // The area engine's tasks read the frames deleted below.
+    areaEngine->stop();
     // A load in progress finishes its list before its thread leaves, the interpreter the line it
     // is reading; only then may the workers go.
     for (QThread* thread : { i1LoaderThread, i0LoaderThread, batchThread }) {

@@ -3,9 +3,9 @@
 
 #include "ui_Body.h"
 
+#include "analysis/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
-#include "core/FFT.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
@@ -20,7 +20,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class Analyzer;
+class AreaEngine;
+class AreaWork;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
@@ -40,9 +44,10 @@ class TiffData;
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
 // calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
-// spectra), BodyAlign.cpp (the image-alignment bridge); analysis/Body*.cpp (the block walk, the
-// two-dimensional mappings, Q-info and the Fourier correlation); batch/BodyExecCmd*.cpp (the
-// batch command executor).
+// spectra), BodyAlign.cpp (the image-alignment bridge), BodyScanArea.cpp (the block walk and the
+// area engine's glue), BodyMapping.cpp (the two-dimensional mappings), BodyQInfo.cpp and
+// BodyFourier.cpp (Q-info and the Fourier correlation); the area analyses themselves run in the
+// engine of analysis/; batch/BodyExecCmd*.cpp (the batch command executor).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -254,11 +259,10 @@ private:
     // are freed instead of taken in.
     bool shuttingDown = false;
 
-    // Q-info collection (analysis/BodyQInfo.cpp), Fourier correlation (analysis/BodyFourier.cpp) and
-    // the block walk that every area analysis shares (analysis/BodyScanArea.cpp).
+    // Q-info collection (BodyQInfo.cpp), Fourier correlation (BodyFourier.cpp) and the block walk
+    // that every area analysis shares (BodyScanArea.cpp).
 public:
     Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
-    FFT fft; // sized to the I1 stack by the Fourier correlation
     // The walk over the selected area, else the view window, in blocks of the half widths; false,
     // leaving it as it was, while no I1 frame is loaded.
     bool setupScanArea(ScanIter& it) const;
@@ -272,10 +276,10 @@ private:
     void setupQInfoCollector();
     void setupFourierButton();
 
-    // Two-dimensional LCF, element and residual-absorption mappings (analysis/BodyMapping.cpp).
+    // Two-dimensional LCF, element and residual-absorption mappings (mainwindow/BodyMapping.cpp),
+    // run, like every area analysis, by the area engine on the thread pool.
     // busy2D (above) is set while an LCF or element mapping runs.
 public:
-    int answersDue = 0; // mapping requests whose answer has not arrived yet
     ScanIter lcfScan;
     ScanIter elemsScan;
     ScanIter raScan;
@@ -284,33 +288,64 @@ public:
     QVector<Analyzed2DRes*> elemsResMaps;
     double raEnergy = 0; // eV
     double raFactor = 0;
+    AreaEngine* areaEngine = nullptr; // child; one area analysis at a time
+    // True, with a debug line (and "Err:" in a batch run), while an area analysis runs: the
+    // stacks it reads are not to change, so a load or clear is refused.
+    bool refuseWhileAreaRuns(const char* what);
+    // refuseWhileAreaRuns for a load, which also completes the batch line that asked for it.
+    bool refuseStackChange();
 
 public slots:
     void startLCF2DAnalysis();
     void stop2DAnalysis();
-    void analyzeASpectrumFinished();
-    void recordResForAPoint();
     void generateResImages();
     void startElems2DAnalysis();
     void stopElems2DAnalysis();
-    void analyzeElemsFinished();
-    void recordElemsResForAPoint();
     void generateElemsResImages();
     void setupResAnalysisImage();
     void startRA2DAnalysis();
     void generateRAResImage();
 
 private:
+    enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier };
+    AreaRun areaRun = AreaRun::None;
+    // The running area analysis completes a batch line when it ends.
+    bool areaByBatch = false;
+    BlockStack blockStack() const;
+    bool startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work);
+    void stopAreaRun();
+    // A second start of the running kind stops it (what it recorded stays) and answers the batch
+    // lines of the start and of the stop; true when it did.
+    bool stopAreaRunOf(AreaRun kind);
+    void areaRowDone(int row, const QVector<double>& values);
+    void areaRunFinished();
+    void setupAreaEngine();
+    // The calibration, Q-info and Fourier side of areaRowDone and areaRunFinished.
+    void recordCalibrationRow(ScanIter at, const QVector<double>& values);
+    void finishCalibration();
+    QVector<double> calibValues; // the shifts of the running calibration, in walk order
+    void finishQInfo();
+    QVector<double> qInfoValues; // the Q-info values of the running collection, walk order
+    ScanIter qInfoScan;
+    void addFourierRow(const QVector<double>& values);
+    void finishFourier();
+    QVector<double> fourierSums; // of the rows so far, as a Fourier row gives them
     void setupMappingConnections();
-    void analyzeAPoint(ScanIter& it);
-    void runRA2DAnalysis();
     // Stops a running mapping, or answers at once without frames; true when one of this kind begins.
     bool beginMapping(bool elems);
-    // Counts one mapping answer in; true when it is the answer to the newest request.
-    bool countDownAnswer();
-    // Moves the running walk to its next block and sends it, or ends the mapping.
-    void advanceMapping();
+    void stopMapping();
+    // Records a row of the running mapping; before the last row also the images (with the
+    // panel's Disp. on Time) and the progress at the next row.
+    void recordMappingRow(ScanIter at, const QVector<double>& values, bool last);
+    void recordMappingBlocks(ScanIter at, const QVector<double>& values);
+    void recordRARow(ScanIter at, const QVector<double>& values);
+    void finishMapping();
+    void generateMappingImages();
     void setMappingProgress(double perCent);
+    // Per reference row in use at the LCF start, its maps (rows are never removed).
+    QVector<QList<Analyzed2DRes*>> lcfRowMaps;
+    int elemsRows = 0; // element rows at the element mapping's start
+
     // Which kind the running mapping is; meaningful only while busy2D is set.
     bool elemsMapping = false;
     // The running mapping completes a batch line: only then does its end or stop answer the
@@ -320,9 +355,6 @@ private:
     void answerBatchLine(bool byBatch);
     void answerBatchLoad(int failures);
     void forgetProcSource(const QVector<TiffData*>& frames);
-    // Set when the panel's answer in hand produced a correlation of its own (the panel keeps the
-    // previous one otherwise).
-    bool correlationFresh = false;
 };
 
 #endif

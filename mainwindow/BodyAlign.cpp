@@ -42,12 +42,16 @@ void Body::setImgShift(int dx, int dy)
         qDebug() << "The shift is stored only into the I1 frame it was found for: not stored";
         return;
     }
+    if (refuseWhileAreaRuns("shift"))
+        return;
     frame->shiftX = dx;
     frame->shiftY = dy;
 }
 
 void Body::clearAllShifts()
 {
+    if (refuseWhileAreaRuns("shift"))
+        return;
     for (TiffData* frame : i1Frames)
         frame->shiftX = frame->shiftY = 0;
 }

@@ -2,6 +2,7 @@
 // map, its deglitching and clearing, and the energy-map file.
 #include "mainwindow/Body.h"
 
+#include "analysis/CalibAreaWork.h"
 #include "core/FileNames.h"
 #include "core/Log.h"
 #include "core/SafeSave.h"
@@ -46,37 +47,51 @@ void Body::newStdFile()
 
 void Body::execCalibration()
 {
-    if (i1Frames.isEmpty())
+    if (stopAreaRunOf(AreaRun::Calib))
         return;
+    if (i1Frames.isEmpty() || refuseWhileAreaRuns("calibration")) {
+        answerBatchLine(inBatchLine);
+        return;
+    }
     logMsg(QStringLiteral("Start Calibration"));
 
     // The same walk as every other area analysis: the selection, else the view window.
     setupScanArea(calibScan);
     eShiftMap.resetArea(calibScan);
-    const double eStd = stdSpectrum.halfLevelEnergy(0.5, 0);
+    calibValues.clear();
+    startAreaRun(AreaRun::Calib, calibScan, std::make_shared<CalibAreaWork>(blockStack(), stdSpectrum.halfLevelEnergy(0.5, 0)));
+}
 
+void Body::recordCalibrationRow(ScanIter at, const QVector<double>& values)
+{
+    // A line per row after the first, as the rows begin.
+    if (at.cy != at.cyFirst)
+        qDebug() << "progress" << at.rowProgress();
     // A block whose centre lies outside the image has no spectrum: its "shift" would be minus the
     // standard's edge energy, written into the image pixels it overlaps, so it is left out.
-    QVector<double> values;
+    const int n = at.blocksPerRow();
+    at.cx = at.cxFirst;
+    for (int b = 0; b < n && 2 * b + 1 < values.size(); ++b, at.cx += at.xstep) {
+        if (values[2 * b] == 0)
+            continue;
+        const double v = values[2 * b + 1];
+        eShiftMap.setData(at.cx, at.cy, at.xw, at.yw, v);
+        calibValues.append(v);
+    }
+}
+
+void Body::finishCalibration()
+{
+    const QVector<double>& values = calibValues;
     double minV = std::numeric_limits<double>::quiet_NaN();
     double maxV = minV;
-    ScanIter s = calibScan;
-    bool newRow = false;
-    do {
-        if (newRow)
-            qDebug() << "progress" << double(s.cy - s.y0) / double(s.y1 - s.y0) * 100;
-        const Spectrum block = xafsSpectrumAt(s.cx, s.cy, s.xw, s.yw);
-        if (block.size() == 0)
-            continue;
-        const double v = block.halfLevelEnergy(0.5, 0) - eStd;
-        eShiftMap.setData(s.cx, s.cy, s.xw, s.yw, v);
-        if (values.isEmpty() || v < minV)
+    for (int i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        if (i == 0 || v < minV)
             minV = v;
-        if (values.isEmpty() || v > maxV)
+        if (i == 0 || v > maxV)
             maxV = v;
-        values.append(v);
-    } while (s.next(&newRow));
-
+    }
     double sum = 0;
     for (double v : values)
         sum += v;
@@ -95,6 +110,7 @@ void Body::execCalibration()
     eShiftMap.genImg();
     dispA->update();
     logMsg(QStringLiteral("End Calibration   "));
+    calibValues.clear();
 }
 
 void Body::clearShiftMap() { eShiftMap.clear(); }

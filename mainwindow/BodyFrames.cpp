@@ -57,6 +57,8 @@ Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->curr
 
 void Body::readI1Files(QStringList files, bool newFile)
 {
+    if (refuseStackChange())
+        return;
     if (newFile) {
         clearI1Files();
         spectrumPlot->autoX = true;
@@ -68,6 +70,8 @@ void Body::readI1Files(QStringList files, bool newFile)
 
 void Body::readI0Files(QStringList files, bool newFile)
 {
+    if (refuseStackChange())
+        return;
     if (newFile)
         clearI0Files();
     const LoadRange r = loadRangeOf(SelectI0Files);
@@ -179,6 +183,8 @@ void Body::answerBatchLoad(int failures)
 
 void Body::clearI1Files()
 {
+    if (refuseWhileAreaRuns("clear"))
+        return;
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
     SelectI1Files->clearFiles();
@@ -189,6 +195,8 @@ void Body::clearI1Files()
 
 void Body::clearI0Files()
 {
+    if (refuseWhileAreaRuns("clear"))
+        return;
     // The display forgets whatever it shows, an I1 frame too.
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;

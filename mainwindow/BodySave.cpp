@@ -3,6 +3,8 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/Analyzer.h"
+#include "analysis/AreaEngine.h"
+#include "analysis/BlockSpectraWork.h"
 #include "analysis/LCFReference.h"
 #include "core/FileNames.h"
 #include "core/Globals.h"
@@ -213,29 +215,39 @@ bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind)
     out << "# Step dX, dY             : " << s.xstep << ' ' << s.ystep << '\n';
     out << "# End of Header\n";
 
-    const bool victoreen = targetVictoreen();
+    // The block spectra are computed on the pool a few rows ahead of the writer; the text is
+    // written in walk order as before.
+    using SpectraKind = BlockSpectraWork::Kind;
+    const SpectraKind spectraKind = kind == BlockSpectrum::RawI1 ? SpectraKind::RawI1
+        : kind == BlockSpectrum::RawXafs                         ? SpectraKind::RawXafs
+                                                                 : SpectraKind::PostBasedLocal;
+    const BlockSpectraWork work(blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), spectraKind);
+    const int per = work.outputs();
+    constexpr int rowsAhead = 16;
+    QVector<QVector<double>> rows;
+    int row = -1;
+    int block = 0;
     bool newRow = true;
     do {
-        if (newRow)
+        if (newRow) {
             qDebug() << "Save Xafs Spectra : Progress" << double(s.cy - s.y0) / double(s.y1 - s.y0) * 100;
+            ++row;
+            block = 0;
+            if (row % rowsAhead == 0)
+                rows = AreaEngine::runRows(s, work, row, rowsAhead);
+        }
+        const double* v = rows[row % rowsAhead].constData() + per * block++;
+        const int points = static_cast<int>(v[0]);
         if (kind == BlockSpectrum::RawI1) {
-            const Spectrum raw = rawSpectrumAt(s.cx, s.cy, s.xw, s.yw);
             out << QStringLiteral("%1 %2").arg(s.cx).arg(s.cy);
-            for (int i = 0; i < raw.size(); i++)
-                out << ' ' << raw.x(i) << ' ' << raw.y(i);
+            for (int i = 0; i < points; i++)
+                out << ' ' << v[1 + 2 * i] << ' ' << v[2 + 2 * i];
         } else {
             // Energies are written as measured; the correction travels beside them.
             const double dE = eShiftMap.valueAt(s.cx, s.cy);
-            const Spectrum block = xafsSpectrumAt(s.cx, s.cy, s.xw, s.yw);
             out << QStringLiteral("%1 %2 %3").arg(s.cx).arg(s.cy).arg(dE, 0, 'g', 6);
-            if (kind == BlockSpectrum::RawXafs) {
-                for (int i = 0; i < block.size(); i++)
-                    out << ' ' << block.x(i) << ' ' << block.y(i);
-            } else {
-                const XafsSpectrum xafs(block, victoreen, dE);
-                for (int i = 0; i < block.size(); i++)
-                    out << ' ' << block.x(i) << ' ' << xafs.postBasedLocal.y(i);
-            }
+            for (int i = 0; i < points; i++)
+                out << ' ' << v[1 + 2 * i] << ' ' << v[2 + 2 * i];
         }
         out << '\n';
     } while (s.next(&newRow));

@@ -1,4 +1,5 @@
 // The Fourier correlation on tiny stacks whose transforms are worked by hand.
+#include "common/AreaWait.h"
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 
@@ -62,8 +63,8 @@ private slots:
         MessageCapture capture;
         body.ExecFourierA->click();
         QVERIFY(anyMessage(QStringLiteral("2da FA 1:")));
+        QVERIFY(waitForArea(body));
         QCOMPARE(resLines(), expected);
-        QCOMPARE(body.fft.n, frames.size());
     }
 
     void noFramesDoesNothing()

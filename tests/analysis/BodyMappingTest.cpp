@@ -1,6 +1,6 @@
 // The two-dimensional mappings of the main window on tiny synthetic stacks, through the real loader
-// and fitting worker threads: the block walk, one request in flight, the values recorded, the
-// batch protocol, and the residual-absorption maps.
+// and the area engine: the block walk, the values recorded, progress and images per row, the batch
+// protocol, and the residual-absorption maps.
 //
 // Every stack runs from 6900 to 7300 eV in 10 eV steps and is read as fluorescence without I0
 // frames, so a block's spectrum is the plain sum of its pixels. The two reference spectra are
@@ -10,8 +10,10 @@
 // then gives the fractions f and 1 - f, and the amounts those times the jump, 400 per pixel summed.
 #include "BodyStack.h"
 #include "analysis/Analyzer.h"
+#include "analysis/AreaEngine.h"
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
+#include "common/AreaWait.h"
 #include "common/Compare.h"
 #include "core/Globals.h"
 #include "mainwindow/CalibCtrl.h"
@@ -117,9 +119,6 @@ void asBatchLine(Body& body, const std::function<void()>& f)
     body.inBatchLine = false;
 }
 
-// The y of a request's spectrum at 7100 eV: N (1000 + 400 f) for a block of N pixels.
-double yAt7100(const XafsSpectrum& s) { return s.size() > 20 ? s.y(20) : -1; }
-
 } // namespace
 
 class BodyMappingTest : public QObject {
@@ -143,44 +142,34 @@ private slots:
         panelWidget<QCheckBox>(a, "DispOnTime")->setChecked(dispOnTime);
         a->setAnalysisMode(2); // the panel shows its element mode: the mapping still fits LCF
 
-        // At every request: its spectrum, the answer the panel holds, the progress and whether the
-        // fraction map has an image.
-        QVector<double> sentY, heldFraction;
+        // At every row: the progress and whether the fraction map has an image.
         QStringList progress;
         QVector<bool> imaged;
-        connect(a, &Analyzer::analyzeSpectrum0, this, [&](const LCFRequest& r) {
-            sentY << yAt7100(r.spectrum);
-            heldFraction << (a->lastLcfResult.lcfFractions.isEmpty() ? -1 : a->lastLcfResult.lcfFractions[0]);
+        connect(body.areaEngine, &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
             progress << panelText(a, "Progress");
             imaged << a->lcfRefs[0]->maps[1]->imageValid;
         });
+        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
         asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
         QVERIFY(body.busy2D);
         QVERIFY(a->contAccess);
+        QCOMPARE(panelText(a, "Progress"), QStringLiteral(" 0.00"));
         QCOMPARE(done.count(), 0);
         QVERIFY(done.wait(20000));
         QTest::qWait(50); // nothing may follow the end
         QCOMPARE(done.count(), 1);
         QVERIFY(!body.busy2D);
         QVERIFY(!a->contAccess);
-        QCOMPARE(body.answersDue, 0);
-        QCOMPARE(elemsSent.count(), 0);
+        // The blocks are fitted by the engine, not sent to the panel's worker.
+        QCOMPARE(sent.count() + elemsSent.count(), 0);
 
-        // Row by row, left to right: f = 1, 0.25, 0.5, 0 with 9, 6, 9, 6 pixels.
-        QCOMPARE(sentY, (QVector<double> { 9 * 1400, 6 * 1100, 9 * 1200, 6 * 1000 }));
-        // Each request went out only once the previous block's answer was in the panel.
-        QCOMPARE(heldFraction.size(), 4);
-        QCOMPARE(heldFraction[0], -1.0);
-        QCOMPARE_NEAR(heldFraction[1], 1.0, 1e-9, 1e-9);
-        QCOMPARE_NEAR(heldFraction[2], 0.25, 1e-9, 1e-9);
-        QCOMPARE_NEAR(heldFraction[3], 0.5, 1e-9, 1e-9);
-        // The second row starts at cy = 4: (4 - 0) / 6 of the area.
-        QCOMPARE(progress, (QStringList { " 0.00", " 0.00", "66.67", "66.67" }));
+        // The second row starts at cy = 4: (4 - 0) / 6 of the area, shown once the first row is in.
+        QCOMPARE(progress, (QStringList { "66.67", "66.67" }));
         QCOMPARE(panelText(a, "Progress"), QStringLiteral("100.00"));
-        QCOMPARE(imaged, (QVector<bool> { false, false, dispOnTime, dispOnTime }));
+        QCOMPARE(imaged, (QVector<bool> { dispOnTime, dispOnTime }));
 
         // Maps kind-major: the amount maps of the four rows, then their fraction maps.
         QCOMPARE(body.lcfResMaps.size(), 8);
@@ -240,8 +229,9 @@ private slots:
         }
     }
 
-    // A cursor request sent just before the start is answered during the mapping and ignored; a
-    // real mouse move while the mapping runs reaches the main window but sends nothing to the panel.
+    // A cursor request sent just before the start is answered during the mapping and records
+    // nothing; a real mouse move while the mapping runs reaches the main window but sends nothing
+    // to the panel.
     void cursorDuringMapping()
     {
         QTemporaryDir dir;
@@ -259,19 +249,21 @@ private slots:
         QCOMPARE(sent.count(), 1);
         const XafsSpectrum shown = a->currentSpectrum;
         asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
-        QCOMPARE(sent.count(), 2);
+        QCOMPARE(sent.count(), 1);
 
         const QString before = body.Position->text();
         const QPoint at(body.dispA->width() * 3 / 4, body.dispA->height() * 3 / 4);
         QMouseEvent move(QEvent::MouseMove, at, body.dispA->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(body.dispA, &move);
         QVERIFY(body.Position->text() != before); // the move was taken as the cursor
-        QCOMPARE(sent.count(), 2);
+        QCOMPARE(sent.count(), 1);
 
         QVERIFY(done.wait(20000));
         QCOMPARE(done.count(), 1);
-        QCOMPARE(sent.count(), 5); // the cursor's request and the four blocks
-        QCOMPARE(answered.count(), 5);
+        QCOMPARE(sent.count(), 1); // the cursor's request alone
+        if (answered.isEmpty())
+            QVERIFY(answered.wait(20000));
+        QCOMPARE(answered.count(), 1);
         QCOMPARE(a->currentSpectrum.size(), shown.size());
         QCOMPARE(a->currentSpectrum.y(20), shown.y(20));
         // The ignored cursor answer (the block at the origin) shifted nothing: every block holds its own.
@@ -280,45 +272,37 @@ private slots:
 
         // Once the mapping is over the cursor reaches the panel again.
         QApplication::sendEvent(body.dispA, &move);
-        QCOMPARE(sent.count(), 6);
+        QCOMPARE(sent.count(), 2);
     }
 
-    // A stop and a restart before the stopped mapping's answer arrives: that answer is counted
-    // off and not recorded, and the new mapping keeps one request of its own in flight.
-    void restartWhileAnswerInFlight()
+    // A stop and a restart at once: the stopped run records nothing more and the new one fills
+    // every block with its own values.
+    void restartAfterStop()
     {
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
         Analyzer* a = body.analyzer;
-        QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy done(&body, &Body::finishBatchExec);
-        QVector<double> sentY;
-        connect(a, &Analyzer::analyzeSpectrum0, this, [&](const LCFRequest& r) { sentY << yAt7100(r.spectrum); });
-
         const auto start = [&] { asBatchLine(body, [&] { body.startLCF2DAnalysis(); }); };
         start();
         start(); // stops
         QVERIFY(!body.busy2D);
         QVERIFY(!a->contAccess);
+        QVERIFY(!body.areaEngine->isRunning());
         QCOMPARE(done.count(), 1);
         start();
-        QCOMPARE(body.answersDue, 2);
-        QCOMPARE(sent.count(), 2);
-
+        QVERIFY(body.busy2D);
         QVERIFY(done.wait(20000));
+        QTest::qWait(50); // the stopped run must not answer again
         QCOMPARE(done.count(), 2);
-        QCOMPARE(body.answersDue, 0);
-        // Had the late answer been taken for the new first block, each later block would hold the
-        // fraction of the block before it.
-        QCOMPARE(sentY, (QVector<double> { 9 * 1400, 9 * 1400, 6 * 1100, 9 * 1200, 6 * 1000 }));
         for (int y = 0; y < lcfH; ++y)
             for (int x = 0; x < lcfW; ++x)
                 QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
     }
 
-    // The element button during an LCF mapping stops it and starts nothing; the stopped mapping's
-    // answer is then dropped.
+    // The element button during an LCF mapping stops it and starts nothing; the stopped mapping
+    // records nothing afterwards.
     void otherKindStops()
     {
         QTemporaryDir dir;
@@ -327,19 +311,122 @@ private slots:
         Analyzer* a = body.analyzer;
         a->setTargetElements(QStringLiteral("Fe"));
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
-        QSignalSpy answered(a, &Analyzer::finished);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
         asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
         clickPanel(a, "AskAnalyzeElems"); // completes the mapping's batch line
         QVERIFY(!body.busy2D);
+        QVERIFY(!body.areaEngine->isRunning());
         QCOMPARE(done.count(), 1);
         QCOMPARE(elemsSent.count(), 0);
-        while (body.answersDue > 0)
-            QVERIFY(answered.wait(20000));
+        QTest::qWait(50);
         QCOMPARE(a->lcfRefs[0]->maps[1]->valueAt(0, 0), 0.0);
         QCOMPARE(a->lcfRefs[0]->maps[1]->dataMax, -1e300);
         QCOMPARE(done.count(), 1);
+    }
+
+    // While a mapping runs its stacks stay as they are: a load or clear is refused, and a batch
+    // line that asked for the load goes on rather than waiting for a load that never comes.
+    void loadDuringMapping()
+    {
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        const QVector<TiffData*> frames = body.i1Frames;
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        body.startLCF2DAnalysis();
+        QVERIFY(body.areaEngine->isRunning());
+        asBatchLine(body, [&] { body.readI1Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true); });
+        QCOMPARE(done.count(), 1);
+        QVERIFY(body.i1LoadRequests.isEmpty());
+        body.clearI1Files();
+        body.readI0Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true);
+        QVERIFY(body.i0LoadRequests.isEmpty());
+        QCOMPARE(body.i1Frames, frames);
+        QVERIFY(waitForArea(body));
+        QCOMPARE(done.count(), 1); // the mapping of the button answers no line
+        for (int y = 0; y < lcfH; ++y)
+            for (int x = 0; x < lcfW; ++x)
+                QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
+        // Once it has ended, loads go ahead again.
+        body.clearI1Files();
+        QVERIFY(body.i1Frames.isEmpty());
+    }
+
+    // An area of 2e9 pixels square over the 5 x 6 image: every walk is clipped to the image first,
+    // so each analysis ends as soon as on the image alone (it used to walk for ever).
+    void hugeAreaOverTinyImage_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 LCF, 1 residual absorption, 2 calibration, 3 spectra file
+        QTest::newRow("LCF mapping") << 0;
+        QTest::newRow("residual absorption") << 1;
+        QTest::newRow("calibration") << 2;
+        QTest::newRow("per-block spectra file") << 3;
+    }
+    void hugeAreaOverTinyImage()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analyzer;
+        body.dispA->setSelectedArea(-1000000000, -1000000000, 1000000000, 1000000000);
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        if (kind == 3) {
+            const QString name = dir.filePath(QStringLiteral("spectra.dat"));
+            QVERIFY(body.saveEachRawSpectrum(name));
+            // A line per block that reaches the image: (5 / 3 + 1) x (6 / 3 + 1) at most.
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = f.readAll().split('\n');
+            QVERIFY(lines.size() < 30);
+            return;
+        }
+        asBatchLine(body, [&] {
+            if (kind == 0)
+                body.startLCF2DAnalysis();
+            else if (kind == 1)
+                body.startRA2DAnalysis();
+            else
+                body.execCalibration();
+        });
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!body.areaEngine->isRunning());
+        const Analyzed2DRes& m = kind == 0 ? *a->lcfRefs[0]->maps[1] : kind == 1 ? a->raDMutMap : body.eShiftMap;
+        QVERIFY(std::isfinite(m.dataMin) && std::isfinite(m.dataMax));
+        QVERIFY(m.dataMin <= m.dataMax);
+    }
+
+    // The start button of a running residual-absorption map or calibration stops it at once: the
+    // batch line that started it goes on and nothing of the run follows.
+    void secondStartStops_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("residual absorption") << false;
+        QTest::newRow("calibration") << true;
+    }
+    void secondStartStops()
+    {
+        QFETCH(bool, calibration);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        const auto start = [&] { calibration ? body.execCalibration() : body.startRA2DAnalysis(); };
+        asBatchLine(body, start);
+        QVERIFY(body.areaEngine->isRunning());
+        start();
+        QVERIFY(!body.areaEngine->isRunning());
+        QCOMPARE(done.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!body.analyzer->raRatioMap.imageValid);
+        // A new start runs to its end.
+        asBatchLine(body, start);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 2);
     }
 
     void startWithoutFrames_data()
@@ -351,7 +438,7 @@ private slots:
         QTest::newRow("LCF batch line") << 0 << true << 1;
         QTest::newRow("element button") << 1 << false << 0;
         QTest::newRow("element batch line") << 1 << true << 1;
-        QTest::newRow("residual absorption batch line") << 2 << true << 0; // its command answers for it
+        QTest::newRow("residual absorption batch line") << 2 << true << 1;
     }
     void startWithoutFrames()
     {
@@ -401,7 +488,6 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        QSignalSpy answered(body.analyzer, &Analyzer::finished);
         QSignalSpy done(&body, &Body::finishBatchExec);
         body.inBatchLine = startByBatch;
         body.startLCF2DAnalysis();
@@ -409,8 +495,10 @@ private slots:
         if (stop != 0)
             body.startLCF2DAnalysis();
         body.inBatchLine = false;
-        while (body.busy2D || body.answersDue > 0)
-            QVERIFY(answered.wait(20000));
+        // A stop is synchronous: nothing of the stopped run is left to wait for.
+        QCOMPARE(body.areaEngine->isRunning(), stop == 0);
+        QVERIFY(waitForArea(body));
+        QVERIFY(!body.busy2D);
         QCOMPARE(done.count(), answers);
     }
 
@@ -430,17 +518,15 @@ private slots:
         a->setElemsDE(30);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
-        QSignalSpy answered(a, &Analyzer::analyzeElemsFinished);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
-        clickPanel(a, "AskAnalyzeElems"); // the panel shows its LCF mode: element requests all the same
+        clickPanel(a, "AskAnalyzeElems"); // the panel shows its LCF mode: an element mapping all the same
         QVERIFY(body.busy2D);
         QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral(" 0.00"));
-        while (body.busy2D)
-            QVERIFY(answered.wait(20000));
+        QVERIFY(waitForArea(body));
+        QVERIFY(!body.busy2D);
         QCOMPARE(done.count(), 0); // started by the button: no batch line to complete
-        QCOMPARE(elemsSent.count(), 2);
-        QCOMPARE(sent.count(), 0);
+        QCOMPARE(elemsSent.count() + sent.count(), 0);
         QVERIFY(!a->contAccess);
         QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral("100.00"));
 
@@ -489,12 +575,10 @@ private slots:
         a->setTargetElements(QStringLiteral("Fe"));
         panelWidget<QLineEdit>(a, "BGVDMut")->setText(QStringLiteral("0.5"));
         body.dispA->setSelectedArea(5, 0, 6, 3);
-        QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
         asBatchLine(body, [&] { body.startElems2DAnalysis(); });
         QCOMPARE(body.elemsScan.cx, 6);
         QVERIFY(done.wait(20000));
-        QCOMPARE(elemsSent.count(), 1);
         ElemCtrl* fe = a->elems[0];
         for (int y = 0; y < 3; ++y) {
             QCOMPARE(fe->roiMap.valueAt(5, y), -1.0); // BGVROI
@@ -543,6 +627,7 @@ private slots:
         body.dispA->setSelectedArea(0, 0, 2, 2);
         QSignalSpy done(&body, &Body::finishBatchExec);
         clickPanel(a, "AskRAAnalyze");
+        QVERIFY(waitForArea(body));
         QCOMPARE(done.count(), 0);
         QCOMPARE(a->raDMutMap.no(), -1);
 

@@ -15,6 +15,7 @@
 // Pattern 2 with c = 1: post-edge 90 120 90 120 90 -> 102, mid 66, e0 7030, jump 72, highest 120 at
 // 7100 eV, 18 above. Scaling by c scales jump, value and height, not the energies.
 #include "analysis/Analyzer2.h"
+#include "common/AreaWait.h"
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 #include "mainwindow/CalibCtrl.h"
@@ -103,6 +104,7 @@ private slots:
         QVERIFY(prepare(body));
         MessageCapture capture;
         body.startCollectQInfo();
+        QVERIFY(waitForArea(body));
 
         // maxE 7150 7100 7150 7100: mean 7125, population spread 25.
         // ratio 24/66 = 0.363636.., 0.25 twice each: mean 0.3068182, spread (0.363636 - 0.25) / 2 = 0.0568182.
@@ -151,6 +153,7 @@ private slots:
             body.dispA->viewW = area;
         }
         body.startCollectQInfo();
+        QVERIFY(waitForArea(body));
         QCOMPARE(qinfoText(), expected);
     }
 
@@ -160,9 +163,11 @@ private slots:
         Body body;
         QVERIFY(prepare(body));
         body.startCollectQInfo();
+        QVERIFY(waitForArea(body));
         QVERIFY(qinfoText().endsWith(block41));
         body.clearI1Files();
         body.startCollectQInfo();
+        QVERIFY(waitForArea(body));
         QCOMPARE(qinfoText(), QStringLiteral("# maxE 1e+300 -1e+300 0 0\n# maxMutJ 1e+300 -1e+300 0 0\n"));
     }
 
@@ -173,11 +178,13 @@ private slots:
         QVERIFY(prepare(body));
         QCOMPARE(body.analyzer2->windowTitle(), QStringLiteral("Analyzer2"));
         body.analyzer2->CollectQInfo->click();
+        QVERIFY(waitForArea(body));
         QVERIFY(qinfoText().endsWith(block41));
 
         // A single pre-edge point cannot carry the three-term form: the block lines change.
         body.calibCtrl->TargetBGVictreen->setChecked(true);
         body.analyzer2->CollectQInfo->click();
+        QVERIFY(waitForArea(body));
         const QStringList lines = qinfoText().split('\n');
         QCOMPARE(lines.size(), 7);
         QVERIFY(lines[2] + '\n' != block10);
@@ -191,6 +198,7 @@ private slots:
         Body body;
         MessageCapture capture;
         body.startCollectQInfo();
+        QVERIFY(waitForArea(body));
         QVERIFY(QDir::setCurrent(dir.path()));
         QCOMPARE(messagesMatching(QStringLiteral("^Can't open \"qinfo.dat\"$")), 1);
     }

@@ -167,7 +167,9 @@ void Analyzed2DResTest::exportAsAnalyzed()
     std::unique_ptr<quint16[]> out(m->tiffDataForSave(true, 0, blocks - 1, true));
     QVERIFY(out != nullptr);
     QCOMPARE(m->savedCount, blocks);
+    // The export walks every block of the rectangle, inside the map or not.
     ScanIter s = m->area;
+    s.clipToGrid = false;
     s.restart();
     bool newRow = false;
     int i = 0;

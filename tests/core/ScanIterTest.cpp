@@ -13,6 +13,8 @@ private slots:
     void degenerateWidthsAndStepsEnd_data();
     void degenerateWidthsAndStepsEnd();
     void fillBlockClipsToGrid();
+    void walkClippedToGrid_data();
+    void walkClippedToGrid();
 };
 
 void ScanIterTest::setupEdges_data()
@@ -22,11 +24,13 @@ void ScanIterTest::setupEdges_data()
     QTest::addColumn<int>("x1");
     QTest::addColumn<int>("y0");
     QTest::addColumn<int>("y1");
-    QTest::newRow("fractions truncate") << QRectF(10.7, 20.2, 30.5, 40.9) << 10 << 41 << 20 << 61;
-    QTest::newRow("negative width mirrors") << QRectF(50, 0, -20, 5) << 30 << 50 << 0 << 5;
-    QTest::newRow("toward zero, not floor") << QRectF(-0.5, -3.5, 10, 10) << 0 << 9 << -3 << 6;
+    QTest::addColumn<int>("firstY"); // the first row that overlaps the 100 x 100 grid
+    QTest::newRow("fractions truncate") << QRectF(10.7, 20.2, 30.5, 40.9) << 10 << 41 << 20 << 61 << 21;
+    QTest::newRow("negative width mirrors") << QRectF(50, 0, -20, 5) << 30 << 50 << 0 << 5 << 1;
+    // Rows -2 and above it lie outside the grid: the walk starts on the row centred at 1.
+    QTest::newRow("toward zero, not floor") << QRectF(-0.5, -3.5, 10, 10) << 0 << 9 << -3 << 6 << 1;
     // NaN goes to 0, an infinite edge to the largest edge the walker keeps (INT_MAX / 4).
-    QTest::newRow("non-finite edges stay defined") << QRectF(qQNaN(), 0, 10, qInf()) << 0 << 0 << 0 << 536870911;
+    QTest::newRow("non-finite edges stay defined") << QRectF(qQNaN(), 0, 10, qInf()) << 0 << 0 << 0 << 536870911 << 1;
 }
 
 void ScanIterTest::setupEdges()
@@ -36,6 +40,7 @@ void ScanIterTest::setupEdges()
     QFETCH(int, x1);
     QFETCH(int, y0);
     QFETCH(int, y1);
+    QFETCH(int, firstY);
     ScanIter s;
     s.setup(100, 100, 2, 1, rect, -1, -1);
     QCOMPARE(s.x0, x0);
@@ -45,7 +50,7 @@ void ScanIterTest::setupEdges()
     QCOMPARE(s.xstep, 5);
     QCOMPARE(s.ystep, 3);
     QCOMPARE(s.cx, x0 + 2);
-    QCOMPARE(s.cy, y0 + 1);
+    QCOMPARE(s.cy, firstY);
 }
 
 void ScanIterTest::walkMatchesCountFormula_data()
@@ -70,7 +75,7 @@ void ScanIterTest::walkMatchesCountFormula()
     QFETCH(int, yw);
     QFETCH(int, step);
     ScanIter s;
-    s.setup(50, 50, xw, yw, rect, step, step);
+    s.setup(100, 100, xw, yw, rect, step, step);
     const int across = s.x1 - s.x0 - xw >= 1 ? (s.x1 - s.x0 - xw - 1) / s.xstep + 1 : 1;
     const int down = s.y1 - s.y0 - yw >= 1 ? (s.y1 - s.y0 - yw - 1) / s.ystep + 1 : 1;
 
@@ -146,3 +151,44 @@ void ScanIterTest::fillBlockClipsToGrid()
 
 QTEST_APPLESS_MAIN(ScanIterTest)
 #include "ScanIterTest.moc"
+
+void ScanIterTest::walkClippedToGrid_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<int>("hw");
+    QTest::addColumn<int>("firstX");
+    QTest::addColumn<int>("firstY");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    // A 48 x 36 grid. An area of 2e9 square visits the grid's pixels and nothing more.
+    QTest::newRow("huge area, pixel blocks") << QRectF(-1e9, -1e9, 2e9, 2e9) << 0 << 0 << 0 << 48 << 36;
+    // Blocks of 5 from -1000: centres -998 + 5 k, so 2 (covering 0 .. 4) is the first to reach the
+    // grid; 47 (45 .. 49) the last across, 37 (35 .. 39) the last down.
+    QTest::newRow("huge area, blocks of 5") << QRectF(-1000, -1000, 5000, 5000) << 2 << 2 << 2 << 10 << 8;
+    // A block centred outside the image that still overlaps it is visited as before.
+    QTest::newRow("centre outside, block inside") << QRectF(45, 0, 10, 3) << 1 << 46 << 1 << 1 << 1;
+    // Nothing overlaps: the rectangle's first block alone, as before.
+    QTest::newRow("wholly outside") << QRectF(100, 100, 30, 30) << 1 << 101 << 101 << 1 << 1;
+}
+
+// An area far larger than the image used to be walked block by block for minutes.
+void ScanIterTest::walkClippedToGrid()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(int, hw);
+    QFETCH(int, firstX);
+    QFETCH(int, firstY);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    ScanIter s;
+    s.setup(48, 36, hw, hw, rect, -1, -1);
+    QCOMPARE(s.cx, firstX);
+    QCOMPARE(s.cy, firstY);
+    QCOMPARE(s.blocksPerRow(), across);
+    QCOMPARE(s.rowCount(), down);
+    long long blocks = 1;
+    bool newRow = false;
+    while (s.next(&newRow) && blocks <= across * down)
+        ++blocks;
+    QCOMPARE(blocks, static_cast<long long>(across) * down);
+}

@@ -3,6 +3,7 @@
 // With half widths 1 the blocks are the columns 0-2, 3-5 and 6-8; their samples drop from 1000 to 100
 // after frame 0, 1 and 2 respectively, so mu t steps up there and each block's half-level energy is
 // the middle of that step: 7005, 7015 and 7025 eV. The standard steps at 7015 eV.
+#include "common/AreaWait.h"
 #include "common/CalibStack.h"
 #include "common/Compare.h"
 #include "common/MessageCapture.h"
@@ -118,6 +119,7 @@ private slots:
 
         // Without a standard its edge counts as 0: the map holds the blocks' own edges.
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         QCOMPARE(body.calibCtrl->DEAvr->text(), QStringLiteral("7015"));
 
         loadStandard(body);
@@ -125,6 +127,7 @@ private slots:
         QCOMPARE(body.spectrumPlot->reference.size(), 4);
         MessageCapture capture;
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         QVERIFY(anyMessage(QStringLiteral("Start Calibration")));
         QVERIFY(anyMessage(QStringLiteral("End Calibration   ")));
 
@@ -173,6 +176,7 @@ private slots:
         loadStandard(body);
         body.dispA->setSelectedArea(selection.x(), selection.y(), selection.x() + selection.width(), selection.y() + selection.height());
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         for (int b = 0; b < 3; ++b)
             QCOMPARE_NEAR(block(body, b), blocks[b], 1e-12, 1e-9);
         QTEST(body.calibCtrl->DESigma->text(), "sigma");
@@ -187,6 +191,7 @@ private slots:
         loadStandard(body);
         body.dispA->setSelectedArea(5, 0, 14, 3); // centres 6, 9 and 12
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         QCOMPARE(body.eShiftMap.valueAt(8, 1), 0.0);
         QCOMPARE(body.eShiftMap.valueAt(7, 1), body.eShiftMap.valueAt(5, 1));
         QCOMPARE(body.calibCtrl->DEMin->text(), body.calibCtrl->DEMax->text());
@@ -209,6 +214,7 @@ private slots:
         Body body;
         MessageCapture capture;
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         QVERIFY(!anyMessage(QStringLiteral("Calibration")));
         QCOMPARE(body.eShiftMap.area.W, 0);
         QCOMPARE(body.calibCtrl->DEMin->text(), QStringLiteral("0"));
@@ -220,6 +226,7 @@ private slots:
         QVERIFY(loadStack(body));
         loadStandard(body);
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         // A glitch of 100 eV in the middle block. Mean of the blocks below 40 eV: (-10 + 10) / 2 = 0;
         // the glitch takes the mean of its neighbours within 40 eV of it, (-10 + 10) / 2 = 0.
         body.eShiftMap.setData(4, 1, 1, 1, 100.0);
@@ -252,6 +259,7 @@ private slots:
         QVERIFY(!body.dispA->showOverlayer); // no map image yet
         body.ShowData->click();
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         body.ShowShiftMap->click();
         QVERIFY(body.dispA->showOverlayer);
         QCOMPARE(body.dispA->overlayer, &body.eShiftMap);
@@ -267,6 +275,7 @@ private slots:
         QVERIFY(loadStack(body));
         loadStandard(body);
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         const QString base = dir.filePath(QStringLiteral("calibrated"));
         QVERIFY(body.saveEMap(base));
         QVERIFY(QFile::exists(base + QStringLiteral(".emp")));

@@ -1,8 +1,10 @@
 // The Q-info collection: edge energy, jump and highest point of every block's spectrum over the
-// analysis area, with summary statistics, written to "qinfo.dat" in the working directory.
+// analysis area (computed by the area engine), with summary statistics, written to "qinfo.dat" in
+// the working directory.
 #include "mainwindow/Body.h"
 
 #include "analysis/Analyzer2.h"
+#include "analysis/QInfoAreaWork.h"
 #include "core/SafeSave.h"
 #include "core/ScanIter.h"
 #include "core/XafsSpectrum.h"
@@ -71,31 +73,43 @@ void Body::setupQInfoCollector()
 
 void Body::startCollectQInfo()
 {
+    if (stopAreaRunOf(AreaRun::QInfo))
+        return;
+    if (refuseWhileAreaRuns("Q-info collection"))
+        return;
     // The words are quoted so that the date-time pattern does not read their letters as fields.
     qDebug().noquote() << now(QStringLiteral("'Start' : yy/MM/dd hh:mm:ss.zzz"));
+    qInfoValues.clear();
+    if (!setupScanArea(qInfoScan)) {
+        finishQInfo();
+        return;
+    }
+    startAreaRun(AreaRun::QInfo, qInfoScan, std::make_shared<QInfoAreaWork>(blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen()));
+}
 
+void Body::finishQInfo()
+{
     QVector<QInfoPoint> points;
     QInfoStat maxE;
     QInfoStat maxMutJ; // maxMutOverPost / jump; a jump of 0 enters as it comes out
-    ScanIter it;
-    if (setupScanArea(it)) {
-        const bool victoreen = targetVictoreen();
-        bool newRow = false;
-        do {
-            if (newRow)
-                qDebug().noquote() << now(QStringLiteral("%1 yy/MM/dd hh:mm:ss.zzz")).arg(it.cy);
-            const Spectrum s = xafsSpectrumAt(it.cx, it.cy, it.xw, it.yw);
-            // A centre outside the image has no spectrum; its empty analysis would enter the
-            // statistics as an edge at 0 eV.
-            if (s.size() == 0)
-                continue;
-            const XafsSpectrum xs(s, victoreen, eShiftMap.valueAt(it.cx, it.cy));
-            const QInfoPoint p { double(it.cx), double(it.cy), xs.e0, xs.jump, xs.peakE, xs.peakY, xs.peakAbovePost };
+    const int per = 6;
+    ScanIter it = qInfoScan;
+    it.restart();
+    bool newRow = false;
+    for (int k = 0; (k + 1) * per <= qInfoValues.size(); ++k) {
+        const double* v = qInfoValues.constData() + k * per;
+        // A centre outside the image has no spectrum; its empty analysis would enter the
+        // statistics as an edge at 0 eV.
+        if (v[0] != 0) {
+            const QInfoPoint p { double(it.cx), double(it.cy), v[1], v[2], v[3], v[4], v[5] };
             points.append(p);
             maxE.add(p.maxE);
             maxMutJ.add(p.maxMutOverPost / p.jump);
-        } while (it.next(&newRow));
+        }
+        if (!it.next(&newRow))
+            break;
     }
+    qInfoValues.clear();
 
     qDebug().noquote() << now(QStringLiteral("'End' : yy/MM/dd hh:mm:ss.zzz"));
     maxE.finish();

@@ -1,0 +1,53 @@
+#ifndef ANALYSIS_AREAENGINE_H
+#define ANALYSIS_AREAENGINE_H
+
+#include "core/ScanIter.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+class AreaWork;
+
+// Runs an area analysis on Qt's global thread pool: the walk's rows are the tasks, each row's
+// values land in a slot of its own and are handed on in walk order, so the numbers never depend
+// on the number of threads. The window's thread only starts a run and takes the rows as they
+// come. Every block checks the cancel flag, so stop() returns within one block's work.
+class AreaEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit AreaEngine(QObject* parent = nullptr);
+    ~AreaEngine() override;
+
+    // Starts work over walk (from its first block); false, and nothing starts, while a run goes.
+    bool start(const ScanIter& walk, std::shared_ptr<const AreaWork> work);
+    // Ends the run: no block starts after it returns and no signal of the run follows.
+    void stop();
+    bool isRunning() const { return watcher != nullptr; }
+    const ScanIter& walk() const { return area; }
+
+    // The values of every block of walk, row after row, on the pool; the caller's thread waits.
+    static QVector<double> runAll(const ScanIter& walk, const AreaWork& work);
+    // The same for `count` rows of walk from row `first` (fewer at the walk's end), one list a row.
+    static QVector<QVector<double>> runRows(const ScanIter& walk, const AreaWork& work, int first, int count);
+
+signals:
+    // In walk order; the row's centre is walk().cyFirst + row * walk().ystep.
+    void rowDone(int row, const QVector<double>& values);
+    // After the last row of a run that was not stopped.
+    void finished();
+
+private:
+    void takeReadyRows();
+
+    ScanIter area;
+    QFutureWatcher<QVector<double>>* watcher = nullptr; // of the running run; owned
+    std::shared_ptr<std::atomic<bool>> cancel;
+    int nextRow = 0;
+    int rows = 0;
+};
+
+#endif

@@ -1,0 +1,383 @@
+// The area engine against the block-by-block path it replaces: the main window's block spectrum,
+// made into an XafsSpectrum with the energy-shift map's value and answered by the fitting worker
+// (or read as the window's own walks read it), one block after another. A 7 x 5 stack of 41 I1
+// energies with 11 I0 frames between them, so the I0 interpolation takes part, an energy-shift
+// map that varies from pixel to pixel and a walk that reaches past the image on every side.
+#include "analysis/AreaEngine.h"
+#include "BodyStack.h"
+#include "analysis/AnalyzeProc.h"
+#include "analysis/BlockSpectraWork.h"
+#include "analysis/CalibAreaWork.h"
+#include "analysis/ElemsAreaWork.h"
+#include "analysis/FourierAreaWork.h"
+#include "analysis/LCFAreaWork.h"
+#include "analysis/QInfoAreaWork.h"
+#include "analysis/RAAreaWork.h"
+#include "common/Compare.h"
+#include "core/FFT.h"
+#include "core/Globals.h"
+#include "core/TiffData.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int width = 7;
+constexpr int height = 5;
+constexpr int energies = 41;
+constexpr double firstE = 6900;
+constexpr double stepE = 10;
+
+double edge(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
+
+// Bit for bit, NaN matching NaN.
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+// A reference spectrum: a smooth edge at `at` eV on a sloping background.
+LCFRefInput reference(double at, double slope)
+{
+    Spectrum s;
+    for (int k = 0; k < energies; ++k) {
+        const double e = firstE + stepE * k;
+        s.append(e, 0.1 + slope * (e - firstE) + edge(e, at));
+    }
+    LCFRefInput in;
+    in.inUse = true;
+    in.spectrum = XafsSpectrum(s, false, 0);
+    return in;
+}
+
+enum Kind { Lcf, Mlcf, Elems, RA, Calib, QInfo, RawI1, RawXafs, PostBased };
+
+// Gives x + y for every block, reading no frame.
+class PositionWork : public AreaWork {
+public:
+    PositionWork()
+        : AreaWork(BlockStack(), EnergyShiftGrid(), false)
+    {
+    }
+    int outputs() const override { return 1; }
+    void block(int x, int y, int, int, BlockStack::Buffers&, double* out) const override { out[0] = x + y; }
+};
+
+} // namespace
+
+class AreaEngineTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<Body> body;
+    ScanIter walk;
+    QVector<LCFRefInput> refs;
+    ElemsRequest conds;
+    QVector<bool> use { true, true };
+    QVector<double> stdRatios { 1.0, 0.5 };
+    int poolThreads = 0;
+
+    BlockStack stack() const { return BlockStack(body->i1Frames, body->i0Frames, body->imgWidth, body->imgHeight, body->FluoType->isChecked()); }
+    XafsSpectrum oldSpectrum(int x, int y, bool victoreen) const
+    {
+        return XafsSpectrum(body->xafsSpectrumAt(x, y, walk.xw, walk.yw), victoreen, body->eShiftMap.valueAt(x, y));
+    }
+
+    // The values the window's old walks gave for one block, in the engine's layout.
+    QVector<double> oldBlock(Kind kind, int x, int y, bool victoreen)
+    {
+        QVector<double> out;
+        if (kind == Lcf || kind == Mlcf) {
+            AnalyzeProc proc;
+            LCFResult r;
+            connect(&proc, &AnalyzeProc::finished, this, [&](const LCFResult& got) { r = got; });
+            LCFRequest req;
+            req.spectrum = oldSpectrum(x, y, victoreen);
+            req.refs = refs;
+            req.isMLCF = kind == Mlcf;
+            proc.analyzeSpectrum0(req);
+            out << (r.fitted ? 1 : 0);
+            for (int k = 0; k < r.rows.size(); ++k)
+                out << r.lcfAmounts[k] << r.lcfFractions[k];
+            if (!r.fitted)
+                out << QVector<double>(2 * refs.size(), 0.0);
+        } else if (kind == Elems) {
+            AnalyzeProc proc;
+            ElemsResult r;
+            connect(&proc, &AnalyzeProc::finishedAElems, this, [&](const ElemsResult& got) { r = got; });
+            ElemsRequest req = conds;
+            req.spectrum = oldSpectrum(x, y, victoreen);
+            proc.analyzeSpectrumElems0(req);
+            out << r.elemDmut << r.elemRatio << r.elemMuAbove << r.elemMuBelow << r.elemEdgeShift << r.elemROI << r.elemNROI;
+            // The panel's correlation of the answer's ratios with the standard pattern.
+            double s = 0, t = 0, c = 0;
+            for (int i = 0; i < r.elemRatio.size(); ++i) {
+                s += r.elemRatio[i] * r.elemRatio[i];
+                t += stdRatios[i] * stdRatios[i];
+                c += stdRatios[i] * r.elemRatio[i];
+            }
+            const bool fresh = s > 0 && t > 0;
+            out << (fresh ? 1 : 0) << (fresh ? c / std::sqrt(s * t) : 0);
+        } else if (kind == RA) {
+            const XafsSpectrum xs = oldSpectrum(x, y, victoreen);
+            const double pre = xs.pre.valueAt(7150);
+            const double dmut = xs.post.valueAt(7150) - pre;
+            out << dmut << pre - 0.7 * dmut;
+        } else if (kind == Calib) {
+            const Spectrum s = body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
+            out << (s.size() > 0 ? 1 : 0) << (s.size() > 0 ? s.halfLevelEnergy(0.5, 0) - 7101.5 : 0);
+        } else if (kind == RawI1 || kind == RawXafs || kind == PostBased) {
+            // As the per-block spectra files wrote them.
+            const Spectrum s = kind == RawI1 ? body->rawSpectrumAt(x, y, walk.xw, walk.yw) : body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
+            const XafsSpectrum xs(s, victoreen, body->eShiftMap.valueAt(x, y));
+            out << s.size();
+            for (int i = 0; i < s.size(); ++i)
+                out << s.x(i) << (kind == PostBased ? xs.postBasedLocal.y(i) : s.y(i));
+            out << QVector<double>(2 * (energies - s.size()), 0.0);
+        } else {
+            const Spectrum s = body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
+            if (s.size() == 0) {
+                out << QVector<double>(6, 0.0);
+            } else {
+                const XafsSpectrum xs(s, victoreen, body->eShiftMap.valueAt(x, y));
+                out << 1 << xs.e0 << xs.jump << xs.peakE << xs.peakY << xs.peakAbovePost;
+            }
+        }
+        return out;
+    }
+
+    std::shared_ptr<AreaWork> work(Kind kind, bool victoreen) const
+    {
+        const EnergyShiftGrid shifts(body->eShiftMap);
+        switch (kind) {
+        case Lcf:
+        case Mlcf:
+            return std::make_shared<LCFAreaWork>(stack(), shifts, victoreen, LCFFit(refs, kind == Mlcf));
+        case Elems:
+            return std::make_shared<ElemsAreaWork>(stack(), shifts, victoreen, conds, use, stdRatios);
+        case RA:
+            return std::make_shared<RAAreaWork>(stack(), shifts, victoreen, 7150, 0.7);
+        case Calib:
+            return std::make_shared<CalibAreaWork>(stack(), 7101.5);
+        case RawI1:
+            return std::make_shared<BlockSpectraWork>(stack(), shifts, victoreen, BlockSpectraWork::Kind::RawI1);
+        case RawXafs:
+            return std::make_shared<BlockSpectraWork>(stack(), shifts, victoreen, BlockSpectraWork::Kind::RawXafs);
+        case PostBased:
+            return std::make_shared<BlockSpectraWork>(stack(), shifts, victoreen, BlockSpectraWork::Kind::PostBasedLocal);
+        case QInfo:
+            break;
+        }
+        return std::make_shared<QInfoAreaWork>(stack(), shifts, victoreen);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initGlobals();
+        poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+        body = std::make_unique<Body>();
+        QVector<QVector<quint16>> i1;
+        for (int k = 0; k < energies; ++k) {
+            const double e = firstE + stepE * k;
+            QVector<quint16> f;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    f << static_cast<quint16>(20000 * std::exp(-(0.3 + 0.05 * x + 0.9 * edge(e, 7100 + 3 * y) + 0.0004 * (e - firstE))) + 7 * x * y);
+            i1 << f;
+        }
+        QVERIFY(loadStack(*body, QDir(dir.path()), width, height, firstE, stepE, i1));
+        // I0 every 40 eV, brighter to the right and rising with energy.
+        QStringList names;
+        useEnergySeries(body->SelectI0Files, firstE, 4 * stepE);
+        for (int k = 0; k < 11; ++k) {
+            QVector<quint16> f;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    f << static_cast<quint16>(30000 + 300 * x + 100 * y + 25 * k + (k % 3) * 40);
+            names << dir.filePath(QStringLiteral("i0_%1.tif").arg(k));
+            QVERIFY(TiffWriter().write16(names.last(), width, height, f.constData()));
+        }
+        QVERIFY(readAndWait(*body, false, names));
+        QCOMPARE(body->i0Frames.size(), 11);
+        body->FluoType->setChecked(false);
+
+        // Half widths 1 over an area three pixels past every side: the blocks centred at -2 miss
+        // the image, those at x = 7 reach into it from outside.
+        walk.setup(width, height, 1, 1, QRectF(-3, -3, width + 6, height + 6), -1, -1);
+        body->eShiftMap.resetArea(walk);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                body->eShiftMap.setData(x, y, 0, 0, 0.3 * x - 0.2 * y);
+
+        refs << reference(7095, 0.0002) << reference(7108, -0.0001) << reference(7120, 0.0);
+        ElemInput fe;
+        fe.z = 26;
+        fe.prePostDE = 30;
+        fe.roiStart = 7100;
+        fe.roiEnd = 7200;
+        ElemInput mn = fe;
+        mn.z = 25; // its K edge, 6539 eV, lies below the stack: the background values
+        conds.elems << fe << mn;
+        conds.bgDMut = 0.25;
+        conds.bgDE = -1;
+        conds.bgROI = 2;
+        conds.bgNROI = 3;
+    }
+    void cleanup() { QThreadPool::globalInstance()->setMaxThreadCount(poolThreads); }
+    void cleanupTestCase() { body.reset(); }
+
+    void sameAsBlockByBlock_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("victoreen");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("halfWidth");
+        const char* names[]
+            = { "LCF", "MLCF", "elements", "residual absorption", "calibration", "Q-info", "raw I1 spectra", "raw XAFS spectra", "normalised spectra" };
+        for (int kind = Lcf; kind <= PostBased; ++kind) {
+            for (int threads : { 1, 4 }) {
+                QTest::addRow("%s, straight lines, %d threads", names[kind], threads) << kind << false << threads << 1;
+                QTest::addRow("%s, Victoreen, %d threads", names[kind], threads) << kind << true << threads << 1;
+            }
+            // One-pixel windows are read as samples.
+            QTest::addRow("%s, pixel blocks, 4 threads", names[kind]) << kind << false << 4 << 0;
+        }
+    }
+    void sameAsBlockByBlock()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, victoreen);
+        QFETCH(int, threads);
+        QFETCH(int, halfWidth);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const ScanIter blocksOf3 = walk;
+        walk.setup(width, height, halfWidth, halfWidth, QRectF(-3, -3, width + 6, height + 6), -1, -1);
+        const std::shared_ptr<AreaWork> w = work(Kind(kind), victoreen);
+        const QVector<double> got = AreaEngine::runAll(walk, *w);
+
+        QVector<double> expected;
+        ScanIter s = walk;
+        s.restart();
+        bool newRow = false;
+        int blocks = 0;
+        do {
+            const QVector<double> b = oldBlock(Kind(kind), s.cx, s.cy, victoreen);
+            QCOMPARE(b.size(), w->outputs());
+            expected += b;
+            ++blocks;
+        } while (s.next(&newRow));
+        // Centres 1, 4, 7 across and 1, 4 down; pixel blocks: the image's pixels.
+        QCOMPARE(blocks, halfWidth == 1 ? 3 * 2 : width * height);
+        walk = blocksOf3;
+        QCOMPARE(got.size(), expected.size());
+        int fitted = 0;
+        for (int i = 0; i < got.size(); ++i) {
+            if (!sameBits(got[i], expected[i]))
+                QFAIL(qPrintable(QStringLiteral("value %1: %2, block by block %3").arg(i).arg(got[i], 0, 'g', 17).arg(expected[i], 0, 'g', 17)));
+            fitted += got[i] != 0;
+        }
+        QVERIFY(fitted > got.size() / 3); // the comparison is not of zeros
+    }
+
+    // Rows arrive in walk order, each whole, and the end is told once; a stop ends the run at once
+    // and nothing of it follows.
+    void rowsInOrderAndStop()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(4);
+        ScanIter grid;
+        grid.setup(300, 200, 0, 0, QRectF(0, 0, 300, 200), -1, -1);
+        AreaEngine engine;
+        QVector<int> order;
+        bool rowsRight = true;
+        connect(&engine, &AreaEngine::rowDone, this, [&](int row, const QVector<double>& v) {
+            order << row;
+            for (int x = 0; x < v.size(); ++x)
+                rowsRight = rowsRight && v[x] == x + row;
+        });
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
+        QVERIFY(!engine.start(grid, std::make_shared<PositionWork>())); // one run at a time
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(order.size(), 200);
+        for (int r = 0; r < order.size(); ++r)
+            QCOMPARE(order[r], r);
+        QVERIFY(rowsRight);
+        QVERIFY(!engine.isRunning());
+
+        // A far larger run, stopped once its first row is in.
+        grid.setup(4000, 4000, 0, 0, QRectF(0, 0, 4000, 4000), -1, -1);
+        order.clear();
+        QSignalSpy rows(&engine, &AreaEngine::rowDone);
+        QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
+        QVERIFY(rows.wait(20000));
+        engine.stop();
+        QVERIFY(!engine.isRunning());
+        const int seen = order.size();
+        QTest::qWait(50);
+        QCOMPARE(order.size(), seen);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(seen < 4000);
+        // A new run starts cleanly after a stop.
+        grid.setup(10, 3, 0, 0, QRectF(0, 0, 10, 3), -1, -1);
+        order.clear();
+        QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(order, (QVector<int> { 0, 1, 2 }));
+    }
+
+    // The row sums are added in walk order rather than block by block: equal to 1e-12.
+    void fourierSameAsBlockByBlock_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("1 thread") << 1;
+        QTest::newRow("4 threads") << 4;
+    }
+    void fourierSameAsBlockByBlock()
+    {
+        QFETCH(int, threads);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const FourierAreaWork w(stack());
+        const QVector<double> rows = AreaEngine::runAll(walk, w);
+        const int n = energies;
+        QVector<double> got(2 + 2 * n, 0.0);
+        for (int r = 0; r + got.size() <= rows.size(); r += got.size()) {
+            QCOMPARE(rows[r], 1.0);
+            for (int k = 1; k < got.size(); ++k)
+                got[k] += rows[r + k];
+        }
+
+        FFT fft;
+        fft.setSize(n);
+        double sgg = 0;
+        QVector<double> sgh(n, 0.0), shh(n, 0.0);
+        ScanIter s = walk;
+        s.restart();
+        bool newRow = false;
+        do {
+            const Spectrum raw = body->rawSpectrumAt(s.cx, s.cy, s.xw, s.yw);
+            if (raw.size() == 0)
+                continue;
+            const double g = body->i1Frames.first()->windowSum(s.cx, s.cy, s.xw, s.yw);
+            fft.forward(raw);
+            const double* h = fft.magnitude();
+            sgg += g * g;
+            for (int p = 0; p < n; ++p) {
+                sgh[p] += g * h[p];
+                shh[p] += h[p] * h[p];
+            }
+        } while (s.next(&newRow));
+        QCOMPARE_NEAR(got[1], sgg, 1e-12, 0);
+        for (int p = 0; p < n; ++p) {
+            QCOMPARE_NEAR(got[2 + p], sgh[p], 1e-12, 1e-9);
+            QCOMPARE_NEAR(got[2 + n + p], shh[p], 1e-12, 1e-9);
+        }
+    }
+};
+
+QTEST_MAIN(AreaEngineTest)
+#include "AreaEngineTest.moc"
