@@ -205,6 +205,7 @@ private slots:
         QVERIFY(loadStack(body));
         body.dispA->setSelectedArea(8, 0, 14, 3); // centres 9 and 12
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         for (const QLineEdit* field : { body.calibCtrl->DEMin, body.calibCtrl->DEMax, body.calibCtrl->DEAvr, body.calibCtrl->DESigma })
             QCOMPARE(field->text(), QString());
     }

@@ -3,6 +3,7 @@
 // energy its shifts belong to, or refuses. The stack is the calibration's 9 x 3 one (CalibStack.h),
 // calibrated against its standard: shifts -10, 0 and 10 eV, standard edge 7015 eV.
 #include "batch/BatchCtrl.h"
+#include "common/AreaWait.h"
 #include "common/CalibStack.h"
 #include "common/FullDisk.h"
 #include "common/MessageCapture.h"
@@ -102,6 +103,7 @@ private slots:
         Body body;
         QVERIFY(loadStack(body, folder, true));
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
         for (const QString& f : files)
             QVERIFY(writeBytes(folder.filePath(f), oldBytes));
@@ -135,6 +137,7 @@ private slots:
             case Save::QInfo:
                 ok = false; // reports on the debug output only
                 body.startCollectQInfo();
+                QVERIFY(waitForArea(body));
                 break;
             case Save::MapText:
                 ok = saveMapAsText(body.eShiftMap, folder.filePath(QStringLiteral("m.dat")), false, false);
@@ -181,9 +184,10 @@ private slots:
             text += QStringLiteral("0.002 ");
         QVERIFY(writeBytes(folder.filePath(QStringLiteral("in.emp")), text.toLatin1()));
         for (const QChar step : steps) {
-            if (step == QLatin1Char('c'))
+            if (step == QLatin1Char('c')) {
                 body.execCalibration();
-            else if (step == QLatin1Char('r'))
+                QVERIFY(waitForArea(body));
+            } else if (step == QLatin1Char('r'))
                 QVERIFY(body.loadEMap(folder.filePath(QStringLiteral("in.emp"))));
             else
                 body.clearShiftMap();
@@ -214,6 +218,7 @@ private slots:
         Body body;
         QVERIFY(loadStack(body, folder, true));
         body.execCalibration();
+        QVERIFY(waitForArea(body));
         body.calibCtrl->SelectStd->Selected->setText(QStringLiteral("/data/Cu\nfoil\r\t.dat"));
         QVERIFY(body.calibCtrl->SelectStd->Selected->text().contains(QLatin1Char('\n')));
         const QString out = folder.filePath(QStringLiteral("named.emp"));
