@@ -380,8 +380,16 @@ void Analyzed2DRes::setFixedScale(bool f)
 
 void Analyzed2DRes::setScale(double min, double max)
 {
-    fixedMin = min;
-    fixedMax = max;
+    // A non-finite limit (a scale field holding "inf" or an overflowing number) would make every
+    // pixel and the colour bar one colour: it is refused, and the limit keeps its previous value.
+    auto take = [this](double& limit, double v, const char* which) {
+        if (std::isfinite(v))
+            limit = v;
+        else
+            qDebug() << "Result map" << name << ": display scale" << which << v << "is not a finite number, kept" << limit;
+    };
+    take(fixedMin, min, "min");
+    take(fixedMax, max, "max");
     genImg();
     updateColorBar();
 }

@@ -69,6 +69,7 @@ public slots:
     void deglitch2(double limit);
     void copyProc2Data();
     void setFixedScale(bool f);
+    // A limit that is NaN or infinite is refused (debug line): that limit keeps its previous value.
     void setScale(double min, double max);
 
 private:

@@ -20,6 +20,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMetaType>
+#include <QStyle>
+#include <QStyleOptionToolBox>
 #include <QThread>
 
 #include <algorithm>
@@ -46,6 +48,17 @@ Body::Body(QWidget* parent)
         const auto* area = qobject_cast<const QFrame*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
         boxWidth = std::max(boxWidth, page->minimumSizeHint().width() + 2 * (area ? area->frameWidth() : 0));
     }
+    // Nor may a tab be narrower than its label, which it would elide (the Japanese labels are
+    // wider than their pages). The style keeps the tab's edge out of its contents; the label sits
+    // 4 pixels in and 8 short of their end, and the edge's slant comes in over that end by about
+    // a line's height.
+    QStyleOptionToolBox tab;
+    tab.initFrom(ToolBox);
+    tab.rect = QRect(0, 0, 1000, 30);
+    const QFontMetrics labelFont = ToolBox->fontMetrics();
+    const int edge = tab.rect.width() - ToolBox->style()->subElementRect(QStyle::SE_ToolBoxTabContents, &tab, ToolBox).width();
+    for (int i = 0; i < ToolBox->count(); i++)
+        boxWidth = std::max(boxWidth, labelFont.horizontalAdvance(ToolBox->itemText(i)) + edge + 4 + 8 + labelFont.height());
     ToolBox->setMinimumWidth(boxWidth + 2 * ToolBox->frameWidth());
 
     mainColorBar = CBar;

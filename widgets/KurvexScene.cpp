@@ -72,6 +72,10 @@ const PlotDisplayList& KurvexScene::compose(Kurvex& k, int w, int h)
     ChCoord& c = k.coord;
     c.setScreenArea(0, h, w, 0);
     c.applyMargins();
+    // Zoomed in, curves run past the frame: they are painted inside it only, over neither the
+    // margins nor the labels.
+    const QRect frame(QPoint(pixelTrunc(c.drawX0), pixelTrunc(c.drawY1)), QPoint(pixelTrunc(c.drawX1), pixelTrunc(c.drawY0)));
+    out.setClip(frame);
 
     const bool showRaw = k.ShowRaw->isChecked();
     const bool showFFT = showRaw && k.ShowFFT->isChecked();
@@ -88,6 +92,7 @@ const PlotDisplayList& KurvexScene::compose(Kurvex& k, int w, int h)
     if (!showFFT)
         rawRanges(k);
     commonLayer(k);
+    out.setClip(frame);
     auto index = [](int i) { return double(i); };
     if (showFFT)
         polyline(c, solidPen(0, 192, 0, 1), magnitudes ? k.raw.size() / 10 : 0, index, [magnitudes](int i) { return magnitudes[i]; });
@@ -247,12 +252,14 @@ void KurvexScene::commonLayer(Kurvex& k)
     const int L = pixelTrunc(c.drawX0), R = pixelTrunc(c.drawX1);
     const int B = pixelTrunc(c.drawY0), T = pixelTrunc(c.drawY1);
     const bool xOk = xMappable(c);
+    out.setClip(QRect());
+    // Vertical lines, and the names beside them, only where they meet the frame.
+    auto lineX = [&](double e, int& px) { return e > 0 && xOk && toScreenPixel(c.realToScreenX(e), px) && px >= L && px <= R; };
 
     int px;
-    if (xOk)
-        for (const EdgeMarker& m : k.edgeMarkers)
-            if (m.energy > 0 && toScreenPixel(c.realToScreenX(m.energy), px))
-                out.addLine(m.linePen, QPoint(px, B), QPoint(px, T));
+    for (const EdgeMarker& m : k.edgeMarkers)
+        if (lineX(m.energy, px))
+            out.addLine(m.linePen, QPoint(px, B), QPoint(px, T));
 
     QPen framePen = solidPen(192, 192, 192, 2);
     out.addLine(framePen, QPoint(L, B), QPoint(R, B));
@@ -266,14 +273,14 @@ void KurvexScene::commonLayer(Kurvex& k)
 
     // Above the frame and the grid: the selected frame is often the first or last of the range,
     // where the frame line would hide it.
-    if (k.markerE > 0 && xOk && toScreenPixel(c.realToScreenX(k.markerE), px))
+    if (lineX(k.markerE, px))
         out.addLine(solidPen(0, 224, 0, 1), QPoint(px, B), QPoint(px, T));
 
     if (!k.edgeMarkers.isEmpty() && xOk) {
         const int r = pixelTrunc((B - T) / static_cast<double>(c.labelRows));
         const int q = pixelTrunc(c.labelScale * r);
         for (const EdgeMarker& m : k.edgeMarkers) {
-            if (!(m.energy > 0) || !toScreenPixel(c.realToScreenX(m.energy), px))
+            if (!lineX(m.energy, px))
                 continue;
             const QRectF box(c.realToScreenX(m.energy) - q / 2, (B + T) / 2.0 - q, B - T, q);
             out.addRotatedLabel(m.namePen, 270.0, box, Qt::AlignCenter, m.name);

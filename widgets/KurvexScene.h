@@ -8,7 +8,8 @@
 //
 // A curve is drawn only where its ranges can be mapped (finite, of positive width, with a
 // finite scale); a point whose screen coordinate is not finite ends its piece. The grid
-// of an axis is drawn, and labelled, only when that axis can be mapped.
+// of an axis is drawn, and labelled, only when that axis can be mapped. Curves are clipped
+// to the frame; a marker or edge line outside it is left out, with its name.
 
 #include "widgets/PlotDisplayList.h"
 

@@ -10,6 +10,13 @@ void PlotDisplayList::clear()
     list.clear();
     pool.clear();
     openFirst = -1;
+    clip = QRect();
+}
+
+void PlotDisplayList::setClip(const QRect& r)
+{
+    endPolyline();
+    clip = r;
 }
 
 void PlotDisplayList::beginPolyline(const QPen& pen)
@@ -18,6 +25,7 @@ void PlotDisplayList::beginPolyline(const QPen& pen)
     Item item;
     item.kind = Kind::Polyline;
     item.pen = pen;
+    item.clip = clip;
     item.first = static_cast<int>(pool.size());
     list.push_back(item);
     openFirst = item.first;
@@ -45,11 +53,12 @@ void PlotDisplayList::addPolyline(const QPen& pen, const std::vector<QPoint>& po
 void PlotDisplayList::addLine(const QPen& pen, QPoint a, QPoint b)
 {
     endPolyline();
-    // Consecutive lines of one pen go to the painter as one batch.
-    if (list.empty() || list.back().kind != Kind::Lines || list.back().pen != pen) {
+    // Consecutive lines of one pen and clip go to the painter as one batch.
+    if (list.empty() || list.back().kind != Kind::Lines || list.back().pen != pen || list.back().clip != clip) {
         Item item;
         item.kind = Kind::Lines;
         item.pen = pen;
+        item.clip = clip;
         item.first = static_cast<int>(pool.size());
         list.push_back(item);
     }
@@ -67,6 +76,7 @@ void PlotDisplayList::addLabel(const QPen& pen, const QRectF& rect, int flags, c
     item.rect = rect;
     item.flags = flags;
     item.text = text;
+    item.clip = clip;
     list.push_back(item);
 }
 
@@ -85,7 +95,17 @@ std::vector<QPoint> PlotDisplayList::pointsOf(const Item& item) const
 void PlotDisplayList::paint(QPainter* p, DrawText& textDrawer, double maxPointSize) const
 {
     const QFont font; // the application's default font, copied per paint
+    // Each clip is taken within the painter's own, which is restored at the end.
+    p->save();
+    QRect current;
     for (const Item& item : list) {
+        if (item.clip != current) {
+            p->restore();
+            p->save();
+            if (!item.clip.isNull())
+                p->setClipRect(item.clip, Qt::IntersectClip);
+            current = item.clip;
+        }
         p->setPen(item.pen);
         switch (item.kind) {
         case Kind::Polyline:
@@ -111,4 +131,5 @@ void PlotDisplayList::paint(QPainter* p, DrawText& textDrawer, double maxPointSi
         }
         }
     }
+    p->restore();
 }

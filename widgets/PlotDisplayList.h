@@ -8,6 +8,7 @@
 
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -28,10 +29,13 @@ public:
         int flags = 0;
         QString text;
         double angle = 0; // degrees, turned labels only
+        QRect clip; // painted only inside it; null: not clipped
     };
 
-    // Empties the list and keeps its capacity.
+    // Empties the list and keeps its capacity; items added afterwards are not clipped.
     void clear();
+    // Items added from now on are painted only inside r (a null rectangle: everywhere).
+    void setClip(const QRect& r);
 
     // Polylines are built point by point; an empty piece is dropped.
     void beginPolyline(const QPen& pen);
@@ -53,6 +57,7 @@ private:
     std::vector<Item> list;
     std::vector<QPoint> pool;
     int openFirst = -1;
+    QRect clip;
 };
 
 #endif

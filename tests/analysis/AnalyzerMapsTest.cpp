@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,6 +31,8 @@ private slots:
     void elementModeFollowsTheShownRow();
     void scaleEditsReachTheirKindOfMap();
     void fixedScaleSwitchesEveryMapButTheCorrelations();
+    void nonFiniteScaleTextKeepsTheScale_data();
+    void nonFiniteScaleTextKeepsTheScale();
 };
 
 void AnalyzerMapsTest::lcfModeDesignatesARowMap()
@@ -173,3 +176,25 @@ void AnalyzerMapsTest::fixedScaleSwitchesEveryMapButTheCorrelations()
 
 QTEST_MAIN(AnalyzerMapsTest)
 #include "AnalyzerMapsTest.moc"
+
+void AnalyzerMapsTest::nonFiniteScaleTextKeepsTheScale_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("inf") << "inf";
+    QTest::newRow("-inf") << "-inf";
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("overflow") << "1e999";
+}
+
+void AnalyzerMapsTest::nonFiniteScaleTextKeepsTheScale()
+{
+    QFETCH(QString, text);
+    Analyzer a;
+    a.setDMutScaleMax(2.5);
+    QLineEdit* edit = child<QLineEdit>(a, "DMutScaleMax");
+    edit->setText(text);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("display scale max .* is not a finite number, kept"));
+    emit edit->editingFinished();
+    QCOMPARE(a.lcfRefs[0]->maps[0]->fixedMax, 2.5);
+    QCOMPARE(a.raDMutMap.fixedMax, 2.5);
+}

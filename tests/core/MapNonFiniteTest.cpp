@@ -8,6 +8,7 @@
 #include "widgets/ColorBar.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -80,6 +81,51 @@ private slots:
 
         m.deglitch(); // the processed copy keeps to finite values as well
         QVERIFY(std::isfinite(m.procMin) && std::isfinite(m.procMax));
+    }
+
+    // A fixed scale typed as "inf" once made the whole map and the colour bar one colour.
+    void nonFiniteScaleLimitsAreRefused_data()
+    {
+        const double inf = qInf();
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("keptMin");
+        QTest::addColumn<double>("keptMax");
+        QTest::newRow("infinite top") << 0.0 << inf << 0.0 << 10.0;
+        QTest::newRow("infinite bottom") << -inf << 10.0 << 0.0 << 10.0;
+        QTest::newRow("NaN top") << 0.0 << qQNaN() << 0.0 << 10.0;
+        QTest::newRow("both infinite") << inf << inf << 0.0 << 10.0;
+        QTest::newRow("sound bottom is taken") << 2.0 << inf << 2.0 << 10.0;
+    }
+    void nonFiniteScaleLimitsAreRefused()
+    {
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(double, keptMin);
+        QFETCH(double, keptMax);
+        Analyzed2DRes m(QStringLiteral("a2d DMut"));
+        ScanIter s;
+        s.setup(3, 1, 0, 0, QRectF(0, 0, 3, 1), -1, -1);
+        m.resetArea(s);
+        for (int i = 0; i < 3; ++i)
+            m.setData(i, 0, 0, 0, 5.0 * i);
+        m.fixedScale = true;
+        m.setScale(0, 10);
+        const int refused = int(!std::isfinite(min)) + int(!std::isfinite(max));
+        for (int i = 0; i < refused; ++i)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("display scale (min|max) .* is not a finite number, kept"));
+        m.setScale(min, max);
+        QCOMPARE(m.fixedMin, keptMin);
+        QCOMPARE(m.fixedMax, keptMax);
+        QCOMPARE(bar->bottomValue, keptMin);
+        QCOMPARE(bar->topValue, keptMax);
+        const uchar* row = m.img()->constScanLine(0);
+        for (int i = 0; i < 3; ++i) {
+            uchar expected = 0;
+            bar->colorBytes((5.0 * i - keptMin) / (keptMax - keptMin), &expected);
+            QCOMPARE(int(row[i]), int(expected));
+        }
+        QVERIFY(row[0] != row[2]);
     }
 };
 

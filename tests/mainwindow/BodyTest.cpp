@@ -11,6 +11,7 @@
 #include "mainwindow/StartOptions.h"
 #include "widgets/Kurvex.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
 #include <QScrollArea>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <QTranslator>
 
 #include <memory>
@@ -61,6 +63,34 @@ QString shownText(VPushButton* button)
     }
     button->setText(found);
     return found;
+}
+
+// The tab button of tool-box page i: the box's button whose text is the page's.
+QAbstractButton* toolBoxTab(QToolBox* box, int i)
+{
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->parentWidget() == box && b->text() == box->itemText(i))
+            return b;
+    return nullptr;
+}
+
+// The pixels of a tab that its label draws, at the given width (the rest white): the tab drawn
+// with and without its text, compared. The tab gets its size and text back.
+QImage labelInk(QAbstractButton* tab, int width)
+{
+    const QSize size = tab->size();
+    const QString text = tab->text();
+    tab->resize(width, size.height());
+    QImage ink = tab->grab().toImage();
+    tab->setText(QString());
+    const QImage bare = tab->grab().toImage();
+    tab->setText(text);
+    tab->resize(size);
+    for (int y = 0; y < ink.height(); y++)
+        for (int x = 0; x < ink.width(); x++)
+            if (ink.pixel(x, y) == bare.pixel(x, y))
+                ink.setPixel(x, y, qRgb(255, 255, 255));
+    return ink;
 }
 
 } // namespace
@@ -197,6 +227,13 @@ private slots:
             auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
             QVERIFY(area);
             QVERIFY2(area->width() - 2 * area->frameWidth() >= page->minimumSizeHint().width(), qPrintable(body.ToolBox->itemText(i)));
+        }
+        // Nor is a tab's label elided: the tab draws the same label as when it is far wider.
+        for (int i = 0; i < body.ToolBox->count(); i++) {
+            QAbstractButton* tab = toolBoxTab(body.ToolBox, i);
+            QVERIFY(tab);
+            const int width = tab->width();
+            QVERIFY2(labelInk(tab, width) == labelInk(tab, width + 400).copy(0, 0, width, tab->height()), qPrintable(tab->text()));
         }
         QCoreApplication::removeTranslator(&translator);
     }

@@ -58,6 +58,8 @@ private slots:
     void degenerateInputs_data();
     void degenerateInputs();
     void paintedPixels();
+    void zoomedCurvesStayInsideTheFrame_data();
+    void zoomedCurvesStayInsideTheFrame();
 };
 
 void KurvexSceneTest::initTestCase()
@@ -417,7 +419,8 @@ void KurvexSceneTest::verticalMarkers_data()
     // Range 7000..7200 eV over 340 pixels.
     QTest::newRow("no marker, Fe K edge") << -1.0 << 26 << 0 << QVector<int>() << QVector<int> { sx(7113.26288, 7000, 7200) };
     QTest::newRow("marker inside") << 7100.0 << 26 << 0 << QVector<int> { 210 } << QVector<int> { sx(7113.26288, 7000, 7200) };
-    QTest::newRow("marker outside is drawn outside the frame") << 7300.0 << 26 << 0 << QVector<int> { 550 } << QVector<int> { sx(7113.26288, 7000, 7200) };
+    QTest::newRow("marker outside the frame is not drawn") << 7300.0 << 26 << 0 << QVector<int>() << QVector<int> { sx(7113.26288, 7000, 7200) };
+    QTest::newRow("edge outside the frame is not drawn, nor named") << 7300.0 << 29 << 0 << QVector<int>() << QVector<int>();
     QTest::newRow("marker at 0 means none") << 0.0 << 26 << 0 << QVector<int>() << QVector<int> { sx(7113.26288, 7000, 7200) };
     QTest::newRow("atomic number beyond the edge table") << -1.0 << 110 << 0 << QVector<int>() << QVector<int>();
     QTest::newRow("negative atomic number") << -1.0 << -3 << 0 << QVector<int>() << QVector<int>();
@@ -575,6 +578,51 @@ void KurvexSceneTest::paintedPixels()
     QVERIFY(dark);
     QCOMPARE(QColor(img.pixel(L, 80)), grey); // the frame's left edge, away from the grid lines
     QCOMPARE(QColor(img.pixel(300, 60)), QColor(Qt::white));
+}
+
+void KurvexSceneTest::zoomedCurvesStayInsideTheFrame_data()
+{
+    QTest::addColumn<int>("view"); // 0 normalised, 1 mu t, 2 raw
+    QTest::newRow("normalised") << 0;
+    QTest::newRow("mu t") << 1;
+    QTest::newRow("raw") << 2;
+}
+
+// Zoomed in, the curves once ran over the margins and the tick labels.
+void KurvexSceneTest::zoomedCurvesStayInsideTheFrame()
+{
+    QFETCH(int, view);
+    Kurvex k;
+    k.Xafs->setFixedSize(W, H);
+    k.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&k));
+    k.setSpectrum(plotSpectrum({ 100, 150, 200 }, { 0, 0.5, 1 }, { 0, 0.5, 1 }));
+    k.reference = plotSpectrum({ 100, 200 }, { 1, 0 }, { 1, 0 });
+    k.xMin = 140;
+    k.xMax = 160;
+    k.markerE = 300; // beyond the zoomed range
+    Spectrum sums;
+    fillCurve(sums, { 1, 2, 3, 4 }, { 0, 10, 0, 10 });
+    k.setRawSpectrum(sums);
+    k.rawRange = { 1, 2, false };
+    setView(k, view == 2, false, view == 0);
+    const QImage img = k.Xafs->grab().toImage();
+
+    // Curve ink: anything but the white ground and the grey of the frame, grid and labels.
+    auto ink = [&img](int x, int y) {
+        const QColor c(img.pixel(x, y));
+        return !(c.red() == c.green() && c.green() == c.blue() && c.red() >= 160);
+    };
+    const QRect frame(QPoint(L - 1, T - 1), QPoint(R + 1, B + 1)); // the frame line is 2 pixels wide
+    int inside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!ink(x, y))
+                continue;
+            QVERIFY2(frame.contains(x, y), qPrintable(QString("curve ink at %1, %2").arg(x).arg(y)));
+            ++inside;
+        }
+    QVERIFY(inside > 0);
 }
 
 QTEST_MAIN(KurvexSceneTest)
