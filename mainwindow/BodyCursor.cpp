@@ -64,34 +64,41 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     BlockSums sums;
     if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
         return sums;
-    sums.i1.reserve(i1Frames.count());
-    for (const TiffData* frame : i1Frames)
-        sums.i1.append(frame->windowSum(x, y, xw, yw));
+    const int n1 = i1Frames.count();
+    QVector<int> all(n1);
+    for (int k = 0; k < n1; ++k)
+        all[k] = k;
+    sums.i1.resize(n1);
+    stackWindowSums(i1Frames, all, x, y, xw, yw, sums.i1.data());
     if (!withI0)
         return sums;
 
     // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
     // frame's window summed at most once per block instead of twice per I1 frame.
     const int n = i0Frames.count();
+    QVector<I0Bracket> brackets(n1, I0Bracket { 0, 0 });
+    QVector<bool> needed(n, false);
+    for (int k = 0; k < n1 && n > 0; ++k) {
+        if (n >= 2)
+            brackets[k] = i0BracketAt(i0Frames, i1Frames[k]->energy);
+        needed[brackets[k].lo] = true;
+        needed[brackets[k].hi] = true;
+    }
+    QVector<int> picks;
+    for (int k = 0; k < n; ++k)
+        if (needed[k])
+            picks.append(k);
     QVector<double> i0Sum(n);
-    QVector<bool> done(n, false);
-    auto sumOf = [&](int k) {
-        if (!done[k]) {
-            i0Sum[k] = i0Frames[k]->windowSum(x, y, xw, yw);
-            done[k] = true;
-        }
-        return i0Sum[k];
-    };
-    sums.i0.reserve(i1Frames.count());
-    for (const TiffData* frame : i1Frames) {
+    stackWindowSums(i0Frames, picks, x, y, xw, yw, i0Sum.data());
+    sums.i0.reserve(n1);
+    for (int k = 0; k < n1; ++k) {
         if (n == 0) {
             sums.i0.append(1.0);
         } else if (n == 1) {
-            sums.i0.append(sumOf(0));
+            sums.i0.append(i0Sum[0]);
         } else {
-            const double e = frame->energy;
-            const I0Bracket b = i0BracketAt(i0Frames, e);
-            sums.i0.append(interpolate(e, i0Frames[b.lo]->energy, sumOf(b.lo), i0Frames[b.hi]->energy, sumOf(b.hi)));
+            const I0Bracket b = brackets[k];
+            sums.i0.append(interpolate(i1Frames[k]->energy, i0Frames[b.lo]->energy, i0Sum[b.lo], i0Frames[b.hi]->energy, i0Sum[b.hi]));
         }
     }
     return sums;

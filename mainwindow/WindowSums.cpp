@@ -1,6 +1,10 @@
 #include "mainwindow/WindowSums.h"
 
+#include "core/ParallelChunks.h"
 #include "core/TiffData.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,4 +103,21 @@ QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int
         return out;
     }
     }
+}
+
+void stackWindowSums(const QVector<TiffData*>& frames, const QVector<int>& picks, int x, int y, int dx, int dy, double* sums)
+{
+    const auto work = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const int k = picks[i];
+            sums[k] = frames[k]->windowSum(x, y, dx, dy);
+        }
+    };
+    // Below some 64 K samples a move is cheaper than waking the pool.
+    const double samples = static_cast<double>(picks.size()) * (2.0 * std::abs(static_cast<double>(dx)) + 1) * (2.0 * std::abs(static_cast<double>(dy)) + 1);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (samples < 65536.0 || app == nullptr || QThread::currentThread() != app->thread())
+        work(0, picks.size());
+    else
+        parallelChunks(picks.size(), 8, work);
 }
