@@ -48,6 +48,11 @@ void TiffData::releaseRows(QVector<void*>& list, void*& block, int type)
 void TiffData::clear()
 {
     releaseRows(rows, sampleBlock, pixelType);
+    dropImage();
+}
+
+void TiffData::dropImage()
+{
     delete image;
     image = nullptr;
     delete[] displayBuffer;

@@ -45,6 +45,8 @@ public:
 
     // (Re)builds displayBuffer and image through the main colour bar, in the bar's colour mode.
     void makeImage();
+    // Releases the display image and its buffer; the next makeImage builds them again.
+    void dropImage();
     // Shows min and max on colorBar's end labels.
     void applyColorScale();
 

@@ -143,6 +143,7 @@ void Body::clearI1Files()
     dispA->overlayer = nullptr;
     SelectI1Files->clearFiles();
     imgProc.setData(nullptr);
+    shownImages.forget(i1Frames);
     deleteTiffDataList(i1Frames);
 }
 
@@ -152,6 +153,7 @@ void Body::clearI0Files()
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
     SelectI0Files->clearFiles();
+    shownImages.forget(i0Frames);
     deleteTiffDataList(i0Frames);
 }
 
@@ -162,6 +164,7 @@ void Body::showData(int no)
     if (no < 0 || no >= frames.count())
         return;
     dispA->setData(frames[no]);
+    shownImages.shown(frames[no]);
     dispA->update();
     imgProc.setData(frames[no]);
 }
@@ -202,17 +205,23 @@ bool Body::regenerateShownMap()
 void Body::cBarUpdating()
 {
     if (!regenerateShownMap()) {
-        if (TiffData* frame = currentActiveFrame())
+        if (TiffData* frame = currentActiveFrame()) {
             frame->makeImage();
+            if (frame != dispA->tiffData)
+                shownImages.held(frame);
+        }
     }
     dispA->update();
 }
 
 void Body::cBarUpdated()
 {
+    // Only frames that hold an image are recoloured; the others are built with the bar as it is
+    // when they are shown.
     if (!regenerateShownMap() && currentActiveFrame()) {
         for (TiffData* frame : activeFrames())
-            frame->makeImage();
+            if (frame->image != nullptr)
+                frame->makeImage();
     }
     dispA->update();
 }
