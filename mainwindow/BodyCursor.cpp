@@ -65,17 +65,9 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
         return sums;
     const int n1 = i1Frames.count();
-    QVector<int> all(n1);
-    for (int k = 0; k < n1; ++k)
-        all[k] = k;
-    sums.i1.resize(n1);
-    stackWindowSums(i1Frames, all, x, y, xw, yw, sums.i1.data());
-    if (!withI0)
-        return sums;
-
+    const int n = withI0 ? i0Frames.count() : 0;
     // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
     // frame's window summed at most once per block instead of twice per I1 frame.
-    const int n = i0Frames.count();
     QVector<I0Bracket> brackets(n1, I0Bracket { 0, 0 });
     QVector<bool> needed(n, false);
     for (int k = 0; k < n1 && n > 0; ++k) {
@@ -84,12 +76,19 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
         needed[brackets[k].lo] = true;
         needed[brackets[k].hi] = true;
     }
-    QVector<int> picks;
+    sums.i1.resize(n1);
+    QVector<double> i0Sum(n);
+    QVector<WindowSumJob> jobs;
+    jobs.reserve(n1 + n);
+    for (int k = 0; k < n1; ++k)
+        jobs.append({ i1Frames[k], &sums.i1[k] });
     for (int k = 0; k < n; ++k)
         if (needed[k])
-            picks.append(k);
-    QVector<double> i0Sum(n);
-    stackWindowSums(i0Frames, picks, x, y, xw, yw, i0Sum.data());
+            jobs.append({ i0Frames[k], &i0Sum[k] });
+    windowSumsOf(jobs, x, y, xw, yw);
+    if (!withI0)
+        return sums;
+
     sums.i0.reserve(n1);
     for (int k = 0; k < n1; ++k) {
         if (n == 0) {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,19 +106,21 @@ QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int
     }
 }
 
-void stackWindowSums(const QVector<TiffData*>& frames, const QVector<int>& picks, int x, int y, int dx, int dy, double* sums)
+void windowSumsOf(const QVector<WindowSumJob>& jobs, int x, int y, int dx, int dy)
 {
     const auto work = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const int k = picks[i];
-            sums[k] = frames[k]->windowSum(x, y, dx, dy);
-        }
+        for (int i = begin; i < end; ++i)
+            *jobs[i].out = jobs[i].frame->windowSum(x, y, dx, dy);
     };
+    const int n = jobs.size();
     // Below some 64 K samples a move is cheaper than waking the pool.
-    const double samples = static_cast<double>(picks.size()) * (2.0 * std::abs(static_cast<double>(dx)) + 1) * (2.0 * std::abs(static_cast<double>(dy)) + 1);
+    const double samples = static_cast<double>(n) * (2.0 * std::abs(static_cast<double>(dx)) + 1) * (2.0 * std::abs(static_cast<double>(dy)) + 1);
     const QCoreApplication* app = QCoreApplication::instance();
-    if (samples < 65536.0 || app == nullptr || QThread::currentThread() != app->thread())
-        work(0, picks.size());
-    else
-        parallelChunks(picks.size(), 8, work);
+    if (samples < 65536.0 || app == nullptr || QThread::currentThread() != app->thread()) {
+        work(0, n);
+        return;
+    }
+    // About two chunks per thread, so a thread that starts late finds work left.
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    parallelChunks(n, std::max(8, n / (2 * threads)), work);
 }

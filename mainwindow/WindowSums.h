@@ -22,9 +22,13 @@ I0Bracket i0BracketAt(const QVector<TiffData*>& frames, double e);
 // same values; floating-point frames are summed position by position to keep their rounding.
 QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int dx, int dy, int count);
 
-// sums[k] = frames[k]->windowSum(x, y, dx, dy) for every k of picks. Across frames on the thread pool
-// when the blocks are large enough to pay for it and the caller is the GUI thread (a walk that runs on
-// the pool is parallel already); each value is the frame's own sum, so the split changes no number.
-void stackWindowSums(const QVector<TiffData*>& frames, const QVector<int>& picks, int x, int y, int dx, int dy, double* sums);
+// *out = frame->windowSum(x, y, dx, dy) for every job. Across frames on the thread pool when the
+// blocks are large enough to pay for it and the caller is the GUI thread (a walk that runs on the pool
+// is parallel already); each value is the frame's own sum, so the split changes no number.
+struct WindowSumJob {
+    const TiffData* frame;
+    double* out;
+};
+void windowSumsOf(const QVector<WindowSumJob>& jobs, int x, int y, int dx, int dy);
 
 #endif
