@@ -3,25 +3,45 @@
 // the block's samples of both stacks once on one core (a plain contiguous pass, as an array
 // library's block sum over the same samples would make it). Run headless (QT_QPA_PLATFORM=offscreen).
 //
-// The "full" cases hold 300 + 300 whole 2048 x 2048 frames (4.8 GB), each in one block of samples as
-// the TIFF reader makes them. The banded cases own their samples only in a band of rows around the
+// The "full" cases hold 300 + 300 whole 2048 x 2048 frames (4.8 GB), each read by the TIFF reader
+// (from one of four files) and so held as a loaded frame is. The banded cases own their samples only in a band of rows around the
 // cursor (which is all the spectrum reads) and share one row elsewhere; the 512 x 512 case owns every row.
 
 #include "core/Globals.h"
 #include "core/TiffData.h"
+#include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr int bandHalf = 48;
+
+// One of four 16-bit TIFF files of side x side random samples, written on first use.
+QString fullFrameFile(int side, int which)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QString("frame%1-%2.tif").arg(side).arg(which));
+    if (!QFile::exists(path)) {
+        std::mt19937 gen(static_cast<unsigned>(which + 1));
+        std::uniform_int_distribution<int> dist(1000, 60000);
+        std::vector<quint16> samples(static_cast<size_t>(side) * side);
+        for (auto& v : samples)
+            v = static_cast<quint16>(dist(gen));
+        TiffWriter().write16(path, side, side, samples.data());
+    }
+    return path;
+}
 
 struct Stacks {
     QVector<quint16*> shared; // released here, not by the frames
@@ -37,16 +57,11 @@ struct Stacks {
         f->max = 65535;
         f->energy = energy;
         if (full) {
-            // One block, as the reader holds a frame; a cheap generator fills the 4.8 GB.
-            auto* block = static_cast<quint16*>(std::malloc(sizeof(quint16) * side * side));
-            f->sampleBlock = block;
-            quint32 state = gen();
-            for (long long i = 0; i < static_cast<long long>(side) * side; i++) {
-                state = state * 1664525u + 1013904223u;
-                block[i] = static_cast<quint16>(1000 + (state >> 16) % 59000);
-            }
-            for (int y = 0; y < side; ++y)
-                f->rows.append(block + static_cast<long long>(y) * side);
+            // Read from a file, so the frame is held as the reader holds it (one block, huge pages).
+            delete f;
+            f = new TiffData;
+            f->load(fullFrameFile(side, static_cast<int>(gen() % 4)));
+            f->energy = energy;
             return f;
         }
         const bool banded = side > 1024;

@@ -115,7 +115,8 @@ void BM_LoadRepeated(benchmark::State& state)
     const QStringList files = filesIn(stackDir);
     for (auto _ : state) {
         QVector<TiffData*> frames;
-        loadOnce(files, frames);
+        // The load alone, as in the fresh process; releasing the stack is not part of it.
+        state.SetIterationTime(static_cast<double>(loadOnce(files, frames)) * 1e-9);
         if (frames.size() != stackFrames)
             state.SkipWithError("frames missing");
         deleteTiffDataList(frames);
@@ -169,7 +170,7 @@ void BM_StackInWindow(benchmark::State& state)
 BENCHMARK(BM_StackInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CatStack)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FirstLoadFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_LoadRepeated)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LoadRepeated)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_LoadOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 int main(int argc, char** argv)

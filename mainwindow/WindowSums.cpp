@@ -1,3 +1,5 @@
+
+
 #include "mainwindow/WindowSums.h"
 
 #include "core/ParallelChunks.h"
@@ -5,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,7 +121,8 @@ void windowSumsOf(const QVector<WindowSumJob>& jobs, int x, int y, int dx, int d
         work(0, n);
         return;
     }
-    // About two chunks per thread, so a thread that starts late finds work left.
-    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    parallelChunks(n, std::max(8, n / (2 * threads)), work);
+    // Eight parts: waking a pool thread costs the GUI thread some microseconds, and eight threads
+    // already keep enough rows in flight to hide the memory latency of a jump to a new place.
+    constexpr int parts = 8;
+    parallelChunks(n, std::max(8, (n + parts - 1) / parts), work);
 }
