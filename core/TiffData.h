@@ -18,7 +18,7 @@ class TiffData {
 public:
     // Sample type codes of the row arrays.
     enum PixelType : int {
-        TiffU16 = 0, // rows from libtiff's allocator
+        TiffU16 = 0, // rows released by libtiff (_TIFFfree)
         ImU16 = 1,
         ImU32 = 2,
         KvdaFloat = 3,
