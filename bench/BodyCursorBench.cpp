@@ -1,30 +1,52 @@
 // Everything one cursor move computes in the main window (the spectrum with its background fit,
 // the raw spectrum, both profiles and the value read-out; painting excluded), against reading
-// the block's samples of both stacks once. Run headless (QT_QPA_PLATFORM=offscreen).
+// the block's samples of both stacks once on one core (a plain contiguous pass, as an array
+// library's block sum over the same samples would make it). Run headless (QT_QPA_PLATFORM=offscreen).
 //
-// 2048 x 2048 frames: 300 + 300 full frames would take 5 GB, so each frame owns its own samples
-// in a band of rows around the cursor (which is all the spectrum reads) and shares one row
-// elsewhere; the column profile then reads that shared row. The 512 x 512 case owns every row.
+// The "full" cases hold 300 + 300 whole 2048 x 2048 frames (4.8 GB), each read by the TIFF reader
+// (from one of four files) and so held as a loaded frame is. The banded cases own their samples only in a band of rows around the
+// cursor (which is all the spectrum reads) and share one row elsewhere; the 512 x 512 case owns every row.
 
 #include "core/Globals.h"
 #include "core/TiffData.h"
+#include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr int bandHalf = 48;
 
+// One of four 16-bit TIFF files of side x side random samples, written on first use.
+QString fullFrameFile(int side, int which)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QString("frame%1-%2.tif").arg(side).arg(which));
+    if (!QFile::exists(path)) {
+        std::mt19937 gen(static_cast<unsigned>(which + 1));
+        std::uniform_int_distribution<int> dist(1000, 60000);
+        std::vector<quint16> samples(static_cast<size_t>(side) * side);
+        for (auto& v : samples)
+            v = static_cast<quint16>(dist(gen));
+        TiffWriter().write16(path, side, side, samples.data());
+    }
+    return path;
+}
+
 struct Stacks {
     QVector<quint16*> shared; // released here, not by the frames
 
-    TiffData* frame(int side, int cy, double energy, std::mt19937& gen)
+    TiffData* frame(int side, int cy, double energy, std::mt19937& gen, bool full)
     {
         std::uniform_int_distribution<int> dist(1000, 60000);
         auto* f = new TiffData;
@@ -34,6 +56,14 @@ struct Stacks {
         f->min = 0;
         f->max = 65535;
         f->energy = energy;
+        if (full) {
+            // Read from a file, so the frame is held as the reader holds it (one block, huge pages).
+            delete f;
+            f = new TiffData;
+            f->load(fullFrameFile(side, static_cast<int>(gen() % 4)));
+            f->energy = energy;
+            return f;
+        }
         const bool banded = side > 1024;
         if (banded && shared.isEmpty())
             shared << new quint16[side]();
@@ -61,12 +91,12 @@ struct Stacks {
     ~Stacks() { qDeleteAll(shared.begin(), shared.end()); }
 };
 
-void fill(Body& body, Stacks& stacks, int side, int count, int cy)
+void fill(Body& body, Stacks& stacks, int side, int count, int cy, bool full)
 {
     std::mt19937 gen(7);
     for (int i = 0; i < count; i++) {
-        body.i1Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen);
-        body.i0Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen);
+        body.i1Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen, full);
+        body.i0Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen, full);
     }
     body.imgWidth = side;
     body.imgHeight = side;
@@ -74,7 +104,9 @@ void fill(Body& body, Stacks& stacks, int side, int count, int cy)
 }
 
 // Times move(body, x, y) over cursor positions wandering 16 x 9 pixels about the middle of a stack of
-// range(1) I1 and I0 frames of range(0)^2 pixels, with 21 x 21 blocks (half widths 10).
+// range(1) I1 and I0 frames of range(0)^2 pixels (whole frames when range(2) is 1), with 21 x 21
+// blocks (half widths 10). With range(3) 1 the cursor jumps to a new place of a whole frame at every
+// move instead, so the block's samples come from memory, not from the cache.
 template <typename Move> void timeMoves(benchmark::State& state, Move move)
 {
     const int side = static_cast<int>(state.range(0));
@@ -84,11 +116,18 @@ template <typename Move> void timeMoves(benchmark::State& state, Move move)
     body.VWidth->setText(QStringLiteral("10"));
     Stacks stacks;
     const int cy = side / 2;
-    fill(body, stacks, side, count, cy);
+    fill(body, stacks, side, count, cy, state.range(2) != 0);
+    const bool jump = state.range(3) != 0;
+    std::mt19937 where(11);
+    std::uniform_int_distribution<int> anywhere(10, side - 11);
     int k = 0;
     for (auto _ : state) {
-        const int x = side / 2 + (k++ % 16) - 8;
-        const int y = cy + (k % 9) - 4;
+        int x = side / 2 + (k++ % 16) - 8;
+        int y = cy + (k % 9) - 4;
+        if (jump) {
+            x = anywhere(where);
+            y = anywhere(where);
+        }
         move(body, x, y);
     }
     state.SetItemsProcessed(state.iterations() * 2 * count * 21 * 21);
@@ -124,8 +163,36 @@ void BM_ReadBlockOnce(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CursorMove)->Args({ 512, 300 })->Args({ 2048, 300 })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBlockOnce)->Args({ 512, 300 })->Args({ 2048, 300 })->Unit(benchmark::kMillisecond);
+// The block sums of one move as they were taken before, frame after frame on one core.
+void BM_BlockSumsOneCore(benchmark::State& state)
+{
+    timeMoves(state, [](Body& body, int x, int y) {
+        QVector<double> i1, i0;
+        for (const TiffData* f : body.i1Frames) {
+            i1.append(f->windowSum(x, y, 10, 10));
+            i0.append(interpolateWindowSum(body.i0Frames, f->energy, x, y, 10, 10));
+        }
+        benchmark::DoNotOptimize(i1.constData());
+        benchmark::DoNotOptimize(i0.constData());
+    });
+}
+
+// The block sums of one move as the window takes them now.
+void BM_BlockSums(benchmark::State& state)
+{
+    timeMoves(state, [](Body& body, int x, int y) {
+        const Spectrum s = body.xafsSpectrumAt(x, y, 10, 10);
+        benchmark::DoNotOptimize(s.points.constData());
+    });
+}
+
+#define ORVANE_CURSOR_CASES                                                                                                                                    \
+    ->Args({ 512, 300, 0, 0 })->Args({ 2048, 300, 0, 0 })->Args({ 2048, 300, 1, 0 })->Args({ 2048, 300, 1, 1 })->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_CursorMove) ORVANE_CURSOR_CASES;
+BENCHMARK(BM_BlockSums) ORVANE_CURSOR_CASES;
+BENCHMARK(BM_BlockSumsOneCore) ORVANE_CURSOR_CASES;
+BENCHMARK(BM_ReadBlockOnce) ORVANE_CURSOR_CASES;
+#undef ORVANE_CURSOR_CASES
 
 int main(int argc, char** argv)
 {

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -53,13 +52,6 @@ long long fileBytes()
     return n;
 }
 
-// Heap bytes in use (small chunks and mmap'ed blocks), so freed memory does not count.
-long long heapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks) + static_cast<long long>(m.hblkhd);
-}
-
 void BM_PlainReadOfStack(benchmark::State& state)
 {
     std::vector<char> buf(8 << 20);
@@ -94,24 +86,21 @@ void BM_PlainReadOfStackHeld(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * fileBytes());
 }
 
+// The frames read one after another; the loader's parallel reads and the memory a stack takes are
+// measured in FrameLoadBench.
 void BM_LoadStack(benchmark::State& state)
 {
-    const long long raw = static_cast<long long>(stackFrames) * stackSide * stackSide * 2;
-    double overhead = 0;
     for (auto _ : state) {
-        const long long before = heapInUse();
         QVector<TiffData*> frames;
         for (const QString& name : stackFiles()) {
             auto* f = new TiffData;
             f->load(name);
             frames << f;
         }
-        overhead = 100.0 * static_cast<double>(heapInUse() - before - raw) / raw;
         benchmark::DoNotOptimize(frames.data());
         deleteTiffDataList(frames);
     }
     state.SetBytesProcessed(state.iterations() * fileBytes());
-    state.counters["heap_over_raw_%"] = overhead;
 }
 
 std::unique_ptr<TiffData> randomFrame(int side)

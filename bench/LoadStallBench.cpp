@@ -136,7 +136,7 @@ void BM_FrameSums(benchmark::State& state)
     Body& body = loadedBody();
     for (auto _ : state) {
         const QVector<double> sums
-            = frameWindowSums(body.i1Frames, side / 2, side / 2, 200, 200, pooled ? parallelBlockSamples : std::numeric_limits<long long>::max());
+            = windowSumsOf(body.i1Frames, side / 2, side / 2, 200, 200, pooled ? parallelWindowSamples : std::numeric_limits<double>::infinity());
         benchmark::DoNotOptimize(sums.constData());
     }
     state.SetItemsProcessed(state.iterations() * frameCount * 401 * 401);

@@ -10,8 +10,18 @@
 
 TiffData::~TiffData() { clear(); }
 
-void TiffData::releaseRows(QVector<void*>& list, int type)
+void TiffData::releaseRows(QVector<void*>& list, void*& block, int type)
 {
+    if (block != nullptr) {
+        // TIFF blocks come from libtiff's allocator, the others from calloc.
+        if (type == TiffU16)
+            _TIFFfree(block);
+        else
+            std::free(block);
+        block = nullptr;
+        list.clear();
+        return;
+    }
     for (void* row : list) {
         if (row == nullptr)
             continue;
@@ -37,7 +47,12 @@ void TiffData::releaseRows(QVector<void*>& list, int type)
 
 void TiffData::clear()
 {
-    releaseRows(rows, pixelType);
+    releaseRows(rows, sampleBlock, pixelType);
+    dropImage();
+}
+
+void TiffData::dropImage()
+{
     delete image;
     image = nullptr;
     delete[] displayBuffer;

@@ -18,7 +18,7 @@ class TiffData {
 public:
     // Sample type codes of the row arrays.
     enum PixelType : int {
-        TiffU16 = 0, // rows from libtiff's allocator
+        TiffU16 = 0, // rows released by libtiff (_TIFFfree)
         ImU16 = 1,
         ImU32 = 2,
         KvdaFloat = 3,
@@ -45,6 +45,8 @@ public:
 
     // (Re)builds displayBuffer and image through the main colour bar, in the bar's colour mode.
     void makeImage();
+    // Releases the display image and its buffer; the next makeImage builds them again.
+    void dropImage();
     // Shows min and max on colorBar's end labels.
     void applyColorScale();
 
@@ -59,7 +61,10 @@ public:
     unsigned int scanlineSize = 0; // bytes per TIFF scanline; 0 for the other formats
     double min = DBL_MAX;
     double max = DBL_MIN; // smallest positive normal: an all-zero frame keeps it
-    QVector<void*> rows; // height arrays of width samples of pixelType; owned
+    QVector<void*> rows; // height arrays of width samples of pixelType; owned unless sampleBlock is set
+    // One allocation holding every row, rows pointing into it (the TIFF and KVDA readers make one);
+    // owned. Rows set up one by one leave it null and are each released on their own.
+    void* sampleBlock = nullptr;
     double energy = 0; // eV; set by the main window on arrival
     ColorScale* colorBar = nullptr; // not owned
     uchar* displayBuffer = nullptr; // owned; exists exactly when image does
@@ -75,7 +80,7 @@ private:
     bool readKvda(const QString& name);
     // Takes over freshly read rows on success; the previous content is released first.
     void adopt(Rows& r, const QString& name);
-    static void releaseRows(QVector<void*>& list, int type);
+    static void releaseRows(QVector<void*>& list, void*& block, int type);
 };
 
 // The window sum of a stack of I0 frames (ascending energy) at energy e, interpolated linearly

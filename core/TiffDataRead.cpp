@@ -15,12 +15,42 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <tiffio.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// A TIFF frame's samples. From 2 MB on the block starts on a 2 MB boundary and its whole 2 MB pages
+// are offered to the kernel as huge pages: a fresh frame is then faulted in 2 MB at a time instead
+// of 4 KB (half the time of a first load), and the rows of a block sum stay within a few TLB
+// entries. _TIFFfree is free, which releases an aligned block too; the slack before the block is
+// never touched.
+void* tiffBlock(size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t hugePage = size_t(2) << 20;
+    if (bytes >= hugePage) {
+        void* p = nullptr;
+        if (posix_memalign(&p, hugePage, bytes) != 0)
+            return nullptr;
+        madvise(p, bytes / hugePage * hugePage, MADV_HUGEPAGE);
+        return p;
+    }
+#endif
+    return _TIFFmalloc(static_cast<tmsize_t>(bytes));
+}
+
+} // namespace
+
 struct TiffData::Rows {
     QVector<void*> list;
+    void* block = nullptr; // see TiffData::sampleBlock
     int type = NoSamples;
     unsigned int width = 0;
     unsigned int height = 0;
@@ -32,7 +62,7 @@ struct TiffData::Rows {
     Rows() = default;
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
-    ~Rows() { releaseRows(list, type); }
+    ~Rows() { releaseRows(list, block, type); }
 
     // Widens the range by a row; a NaN sample never widens it. A plain loop the compiler vectorises:
     // it runs once per sample of every frame.
@@ -50,6 +80,61 @@ struct TiffData::Rows {
             max = hi;
         if (static_cast<double>(lo) < min)
             min = lo;
+    }
+
+    // One block of height rows of rowBytes each, the rows pointing into it. TIFF blocks are released
+    // by libtiff (_TIFFfree); the others are zero-filled (a KVDA file may end early), which costs no
+    // more than the pages that are written.
+    bool makeBlock(size_t rowBytes)
+    {
+        const size_t bytes = rowBytes * height;
+        block = type == TiffU16 ? tiffBlock(bytes) : std::calloc(bytes, 1);
+        if (block == nullptr)
+            return false;
+        list.reserve(static_cast<int>(height));
+        for (unsigned int y = 0; y < height; ++y)
+            list.append(static_cast<char*>(block) + rowBytes * y);
+        return true;
+    }
+
+    // Uncompressed strips straight into the block, one read per strip. served is false where the
+    // file asks for the scanline path instead (compressed data, strips that do not cover the image).
+    bool readTiffStrips(TIFF* tif, const QString& name, bool& served)
+    {
+        uint16_t compression = 0;
+        uint32_t perStrip = 0;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip);
+        const quint64 strips = TIFFNumberOfStrips(tif);
+        served = compression == COMPRESSION_NONE && perStrip >= 1 && strips * perStrip >= height;
+        if (!served)
+            return false;
+        char* base = static_cast<char*>(block);
+        uint32_t strip = 0;
+        for (unsigned int row = 0; row < height; row += perStrip, ++strip) {
+            const unsigned int n = static_cast<unsigned int>(std::min<quint64>(perStrip, height - row));
+            const tmsize_t bytes = static_cast<tmsize_t>(n) * scanlineSize;
+            if (TIFFReadEncodedStrip(tif, strip, base + static_cast<size_t>(row) * scanlineSize, bytes) != bytes) {
+                qDebug() << "Error on reading scanline" << name << row;
+                return false;
+            }
+            for (unsigned int k = row; k < row + n; ++k)
+                account(static_cast<const quint16*>(list[static_cast<int>(k)]), width);
+        }
+        return true;
+    }
+
+    // Scanline by scanline into the block's rows, for whatever the strip path does not serve.
+    bool readTiffScanlines(TIFF* tif, const QString& name)
+    {
+        for (unsigned int row = 0; row < height; ++row) {
+            if (TIFFReadScanline(tif, list[static_cast<int>(row)], row, 0) < 0) {
+                qDebug() << "Error on reading scanline" << name << row;
+                return false;
+            }
+            account(static_cast<const quint16*>(list[static_cast<int>(row)]), width);
+        }
+        return true;
     }
 
     // Reads height rows of width little-endian samples, one read straight into each row.
@@ -78,6 +163,8 @@ void TiffData::adopt(Rows& r, const QString& name)
 {
     clear();
     rows.swap(r.list);
+    sampleBlock = r.block;
+    r.block = nullptr;
     pixelType = r.type;
     r.type = NoSamples;
     fileName = name;
@@ -114,7 +201,8 @@ bool TiffData::load(const QString& name)
 
 bool TiffData::readTiff(const QString& name)
 {
-    TIFF* tif = TIFFOpen(QFile::encodeName(name).constData(), "r");
+    // "m": no memory mapping, so an uncompressed strip is read by one read() straight into the frame.
+    TIFF* tif = TIFFOpen(QFile::encodeName(name).constData(), "rm");
     if (tif == nullptr)
         return false;
     Rows r;
@@ -140,23 +228,16 @@ bool TiffData::readTiff(const QString& name)
     r.width = w;
     r.height = h;
     r.scanlineSize = static_cast<unsigned int>(scanline);
-    r.list.reserve(static_cast<int>(h));
-    for (uint32_t row = 0; row < h; ++row) {
-        void* buf = _TIFFmalloc(scanline);
-        if (buf == nullptr) {
-            qDebug() << "Error on reading scanline" << name << row;
-            TIFFClose(tif);
-            return false;
-        }
-        r.list.append(buf);
-        if (TIFFReadScanline(tif, buf, row, 0) < 0) {
-            qDebug() << "Error on reading scanline" << name << row;
-            TIFFClose(tif);
-            return false;
-        }
-        r.account(static_cast<const quint16*>(buf), w);
+    if (!r.makeBlock(static_cast<size_t>(scanline))) {
+        qDebug() << "Error on reading scanline" << name << 0;
+        TIFFClose(tif);
+        return false;
     }
+    bool served = false;
+    const bool ok = r.readTiffStrips(tif, name, served) || (!served && r.readTiffScanlines(tif, name));
     TIFFClose(tif);
+    if (!ok)
+        return false;
     adopt(r, name);
     scanlineSize = r.scanlineSize;
     return true;
@@ -271,25 +352,27 @@ bool TiffData::readKvda(const QString& name)
     r.type = KvdaFloat;
     r.width = static_cast<unsigned int>(w);
     r.height = static_cast<unsigned int>(h);
-    r.list.reserve(r.height);
-    for (unsigned int y = 0; y < r.height; ++y) {
-        float* row = new (std::nothrow) float[r.width];
-        if (row == nullptr)
-            return false;
-        r.list.append(row);
-        for (unsigned int x = 0; x < r.width; ++x) {
-            // The line that ended the header is the first data line; past the end lines are empty.
-            if (!haveDataLine)
-                line = in.atEnd() ? QString() : in.readLine();
-            haveDataLine = false;
-            QString items[4];
-            kvdaItems(line, items);
-            const double v = items[2].toDouble() * 500.0;
-            // Negative counts are noise; beyond float range the sample saturates.
-            row[x] = v < 0 ? 0.0f : static_cast<float>(std::min(v, static_cast<double>(FLT_MAX)));
-        }
-        r.account(row, r.width);
+    // Zero-filled: the samples of lines the file does not hold stay 0 without a pass over them, so
+    // a short file costs its own lines, whatever size it declares.
+    if (!r.makeBlock(sizeof(float) * r.width))
+        return false;
+    float* samples = static_cast<float*>(r.block);
+    const long long total = w * h;
+    long long k = 0;
+    // The line that ended the header is the first data line.
+    for (; k < total && (haveDataLine || !in.atEnd()); ++k) {
+        if (!haveDataLine)
+            line = in.readLine();
+        haveDataLine = false;
+        QString items[4];
+        kvdaItems(line, items);
+        const double v = items[2].toDouble() * 500.0;
+        // Negative counts are noise; beyond float range the sample saturates.
+        samples[k] = v < 0 ? 0.0f : static_cast<float>(std::min(v, static_cast<double>(FLT_MAX)));
     }
+    r.account(samples, static_cast<unsigned int>(k));
+    if (k < total)
+        r.min = std::min(r.min, 0.0);
     adopt(r, name);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
+#include "mainwindow/FrameImageCache.h"
 #include "mainwindow/ImgProc.h"
 #include "mainwindow/MapSave.h"
 #include "widgets/LazyFileDialog.h"
@@ -69,6 +70,8 @@ public:
     // Owned frames, in the order they arrived.
     QVector<TiffData*> i1Frames;
     QVector<TiffData*> i0Frames;
+    // The frames of either stack that keep their display image (the shown one and a few before it).
+    FrameImageCache shownImages;
     // One entry per request not yet finished by its loader; true when a batch line made it.
     QQueue<bool> i1LoadRequests;
     QQueue<bool> i0LoadRequests;

@@ -64,42 +64,41 @@ Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
     BlockSums sums;
     if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
         return sums;
-    sums.i1 = frameWindowSums(i1Frames, x, y, xw, yw);
+    const int n1 = i1Frames.count();
+    const int n = withI0 ? i0Frames.count() : 0;
+    // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
+    // frame's window summed at most once per block instead of twice per I1 frame.
+    QVector<I0Bracket> brackets(n1, I0Bracket { 0, 0 });
+    QVector<bool> needed(n, false);
+    for (int k = 0; k < n1 && n > 0; ++k) {
+        if (n >= 2)
+            brackets[k] = i0BracketAt(i0Frames, i1Frames[k]->energy);
+        needed[brackets[k].lo] = true;
+        needed[brackets[k].hi] = true;
+    }
+    sums.i1.resize(n1);
+    QVector<double> i0Sum(n);
+    QVector<WindowSumJob> jobs;
+    jobs.reserve(n1 + n);
+    for (int k = 0; k < n1; ++k)
+        jobs.append({ i1Frames[k], &sums.i1[k] });
+    for (int k = 0; k < n; ++k)
+        if (needed[k])
+            jobs.append({ i0Frames[k], &i0Sum[k] });
+    windowSumsOf(jobs, x, y, xw, yw);
     if (!withI0)
         return sums;
 
-    // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
-    // frame that a bracket needs summed once per block (on the pool when the block is large)
-    // instead of twice per I1 frame.
-    const int n = i0Frames.count();
-    const int m = i1Frames.count();
-    sums.i0.reserve(m);
-    if (n == 0) {
-        sums.i0.fill(1.0, m);
-        return sums;
-    }
-    QVector<I0Bracket> brackets(m, I0Bracket { 0, 0 });
-    QVector<bool> used(n, false);
-    for (int k = 0; k < m; ++k) {
-        if (n >= 2)
-            brackets[k] = i0BracketAt(i0Frames, i1Frames[k]->energy);
-        used[brackets[k].lo] = used[brackets[k].hi] = true;
-    }
-    QVector<TiffData*> needed;
-    QVector<int> slot(n, -1); // place of I0 frame j in needed
-    for (int j = 0; j < n; ++j) {
-        if (used[j]) {
-            slot[j] = needed.size();
-            needed << i0Frames[j];
+    sums.i0.reserve(n1);
+    for (int k = 0; k < n1; ++k) {
+        if (n == 0) {
+            sums.i0.append(1.0);
+        } else if (n == 1) {
+            sums.i0.append(i0Sum[0]);
+        } else {
+            const I0Bracket b = brackets[k];
+            sums.i0.append(interpolate(i1Frames[k]->energy, i0Frames[b.lo]->energy, i0Sum[b.lo], i0Frames[b.hi]->energy, i0Sum[b.hi]));
         }
-    }
-    const QVector<double> i0Sum = frameWindowSums(needed, x, y, xw, yw);
-    for (int k = 0; k < m; ++k) {
-        const I0Bracket b = brackets[k];
-        if (n == 1)
-            sums.i0.append(i0Sum[slot[0]]);
-        else
-            sums.i0.append(interpolate(i1Frames[k]->energy, i0Frames[b.lo]->energy, i0Sum[slot[b.lo]], i0Frames[b.hi]->energy, i0Sum[slot[b.hi]]));
     }
     return sums;
 }

@@ -190,6 +190,7 @@ void Body::clearI1Files()
     SelectI1Files->clearFiles();
     imgProc.setData(nullptr);
     forgetProcSource(i1Frames);
+    shownImages.forget(i1Frames);
     deleteTiffDataList(i1Frames);
 }
 
@@ -202,6 +203,7 @@ void Body::clearI0Files()
     dispA->overlayer = nullptr;
     SelectI0Files->clearFiles();
     forgetProcSource(i0Frames);
+    shownImages.forget(i0Frames);
     deleteTiffDataList(i0Frames);
 }
 
@@ -212,6 +214,7 @@ void Body::showData(int no)
     if (no < 0 || no >= frames.count())
         return;
     dispA->setData(frames[no]);
+    shownImages.shown(frames[no]);
     dispA->update();
     imgProc.setData(frames[no]);
     // The marker names the frame on show, also when it is not the panel's entry ("seek_image").
@@ -255,17 +258,23 @@ bool Body::regenerateShownMap()
 void Body::cBarUpdating()
 {
     if (!regenerateShownMap()) {
-        if (TiffData* frame = currentActiveFrame())
+        if (TiffData* frame = currentActiveFrame()) {
             frame->makeImage();
+            if (frame != dispA->tiffData)
+                shownImages.held(frame);
+        }
     }
     dispA->update();
 }
 
 void Body::cBarUpdated()
 {
+    // Only frames that hold an image are recoloured; the others are built with the bar as it is
+    // when they are shown.
     if (!regenerateShownMap() && currentActiveFrame()) {
         for (TiffData* frame : activeFrames())
-            frame->makeImage();
+            if (frame->image != nullptr)
+                frame->makeImage();
     }
     dispA->update();
 }

@@ -1,9 +1,10 @@
 #include "mainwindow/WindowSums.h"
 
+#include "core/ParallelChunks.h"
 #include "core/TiffData.h"
 
-#include <QSemaphore>
-#include <QThreadPool>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,32 +105,32 @@ QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int
     }
 }
 
-QVector<double> frameWindowSums(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, long long minParallelSamples)
+void windowSumsOf(const QVector<WindowSumJob>& jobs, int x, int y, int dx, int dy, double minParallelSamples)
 {
-    const int n = frames.size();
-    QVector<double> sums(n);
-    const long long side = 2 * std::llabs(static_cast<long long>(dx)) + 1;
-    const long long high = 2 * std::llabs(static_cast<long long>(dy)) + 1;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int chunks = std::min(n, 2 * std::max(1, pool->maxThreadCount()));
-    if (chunks < 2 || side * high * n < minParallelSamples) {
-        for (int k = 0; k < n; ++k)
-            sums[k] = frames[k]->windowSum(x, y, dx, dy);
-        return sums;
-    }
-    // Each chunk writes only its own slots of sums; this thread takes the first chunk itself.
-    double* out = sums.data();
-    auto run = [&frames, out, n, chunks, x, y, dx, dy](int c) {
-        for (int k = c * n / chunks; k < (c + 1) * n / chunks; ++k)
-            out[k] = frames[k]->windowSum(x, y, dx, dy);
+    const auto work = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            *jobs[i].out = jobs[i].frame->windowSum(x, y, dx, dy);
     };
-    QSemaphore done;
-    for (int c = 1; c < chunks; ++c)
-        pool->start([&run, &done, c] {
-            run(c);
-            done.release();
-        });
-    run(0);
-    done.acquire(chunks - 1);
+    const int n = jobs.size();
+    const double samples = static_cast<double>(n) * (2.0 * std::abs(static_cast<double>(dx)) + 1) * (2.0 * std::abs(static_cast<double>(dy)) + 1);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (samples < minParallelSamples || app == nullptr || QThread::currentThread() != app->thread()) {
+        work(0, n);
+        return;
+    }
+    // Eight parts: waking a pool thread costs the GUI thread some microseconds, and eight threads
+    // already keep enough rows in flight to hide the memory latency of a jump to a new place.
+    constexpr int parts = 8;
+    parallelChunks(n, std::max(8, (n + parts - 1) / parts), work);
+}
+
+QVector<double> windowSumsOf(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, double minParallelSamples)
+{
+    QVector<double> sums(frames.size());
+    QVector<WindowSumJob> jobs;
+    jobs.reserve(frames.size());
+    for (int k = 0; k < frames.size(); ++k)
+        jobs.append({ frames[k], &sums[k] });
+    windowSumsOf(jobs, x, y, dx, dy, minParallelSamples);
     return sums;
 }

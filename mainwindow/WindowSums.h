@@ -22,11 +22,18 @@ I0Bracket i0BracketAt(const QVector<TiffData*>& frames, double e);
 // same values; floating-point frames are summed position by position to keep their rounding.
 QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int dx, int dy, int count);
 
-// windowSum(x, y, dx, dy) of every frame, in list order. A block large enough over enough frames
-// (at least minParallelSamples samples in all) is summed on Qt's global thread pool, in chunks of
-// frames; each frame's sum is taken as windowSum takes it, so the values do not depend on the
-// number of threads. Below that the pool would cost more than it saves (a cursor move's 21 x 21).
-constexpr long long parallelBlockSamples = 1 << 20;
-QVector<double> frameWindowSums(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, long long minParallelSamples = parallelBlockSamples);
+// *out = frame->windowSum(x, y, dx, dy) for every job. Across frames on the thread pool when the
+// blocks are large enough to pay for it and the caller is the GUI thread (a walk that runs on the pool
+// is parallel already); each value is the frame's own sum, so the split changes no number.
+struct WindowSumJob {
+    const TiffData* frame;
+    double* out;
+};
+// Below minParallelSamples samples in all, the sums stay in the calling thread: waking the pool
+// costs more than a cursor move's 21 x 21 over a few hundred frames.
+constexpr double parallelWindowSamples = 65536.0;
+void windowSumsOf(const QVector<WindowSumJob>& jobs, int x, int y, int dx, int dy, double minParallelSamples = parallelWindowSamples);
+// The same for every frame of a list, in list order.
+QVector<double> windowSumsOf(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, double minParallelSamples = parallelWindowSamples);
 
 #endif

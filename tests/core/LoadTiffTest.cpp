@@ -136,6 +136,12 @@ void LoadTiffTest::selection_data()
     QTest::newRow("negative skip and cuts") << 4 << -1 << -3 << -2 << -1 << QVector<int> { 0, 1, 2, 3 };
     QTest::newRow("huge skip does not overflow") << 4 << -1 << INT_MAX << 1 << 0 << QVector<int> { 1 };
     QTest::newRow("unreadable file leaves a gap") << 3 << 1 << 1 << 0 << 0 << QVector<int> { 0, 2 };
+    QVector<int> allBut17;
+    for (int i = 0; i < 40; ++i)
+        if (i != 17)
+            allBut17 << i;
+    // Read on several threads at once: still handed over in list order.
+    QTest::newRow("forty files, one unreadable") << 40 << 17 << 1 << 0 << 0 << allBut17;
     QTest::newRow("every file unreadable") << 1 << 0 << 1 << 0 << 0 << QVector<int>();
 }
 

@@ -110,10 +110,24 @@ private slots:
         QCOMPARE(body.xafsSpectrumAt(x, 2, 1, 1).points.count(), expected.count());
     }
 
+    // A few frames with small blocks are summed on the calling thread; many frames with large blocks
+    // across the thread pool. Both must give the very numbers of the per-frame sums.
+    void sumsFollowInterpolationForAnyI0Order_data()
+    {
+        QTest::addColumn<int>("extraFrames");
+        QTest::addColumn<int>("xw");
+        QTest::addColumn<int>("yw");
+        QTest::newRow("4 + 4 frames, 5 x 3 block") << 0 << 2 << -1;
+        QTest::newRow("44 + 34 frames, 41 x 41 block across the pool") << 40 << 20 << -20;
+    }
+
     // Frames held in memory with random samples, I0 recorded downwards in energy: the spectrum and
     // both profiles must equal the per-position window sums and interpolateWindowSum.
     void sumsFollowInterpolationForAnyI0Order()
     {
+        QFETCH(int, extraFrames);
+        QFETCH(int, xw);
+        QFETCH(int, yw);
         Body body;
         const int w = 13;
         const int h = 9;
@@ -135,8 +149,12 @@ private slots:
         };
         for (double e : { 7000.0, 7007.0, 7013.0, 7021.0 })
             body.i1Frames << frame(e);
+        for (int k = 0; k < extraFrames; k++)
+            body.i1Frames << frame(7001.0 + 0.5 * k);
         for (double e : { 7020.0, 7014.0, 7010.0, 7002.0 })
             body.i0Frames << frame(e);
+        for (int k = 0; k < 3 * extraFrames / 4; k++)
+            body.i0Frames << frame(7001.5 - 0.25 * k);
         body.imgWidth = w;
         body.imgHeight = h;
         body.i1Frames[2]->shiftX = 2; // an aligned frame
@@ -146,11 +164,15 @@ private slots:
         body.SelectI1Files->Selected->setCurrentIndex(2);
 
         const auto muT = [](double i0, double i1) { return i1 * i0 > 0 ? std::log(i0 / i1) : 1.0; };
-        const Spectrum s = body.xafsSpectrumAt(6, 4, 2, -1);
+        const Spectrum s = body.xafsSpectrumAt(6, 4, xw, yw);
+        const Spectrum raw = body.rawSpectrumAt(6, 4, xw, yw);
         QCOMPARE(s.points.count(), body.i1Frames.count());
+        QCOMPARE(raw.points.count(), body.i1Frames.count());
         for (int k = 0; k < body.i1Frames.count(); k++) {
             const TiffData* f = body.i1Frames[k];
-            QCOMPARE(s.points[k].y, muT(interpolateWindowSum(body.i0Frames, f->energy, 6, 4, 2, 1), f->windowSum(6, 4, 2, 1)));
+            // Bit for bit: the tolerances are 0.
+            QCOMPARE_NEAR(s.points[k].y, muT(interpolateWindowSum(body.i0Frames, f->energy, 6, 4, xw, yw), f->windowSum(6, 4, xw, yw)), 0, 0);
+            QCOMPARE_NEAR(raw.points[k].y, f->windowSum(6, 4, xw, yw), 0, 0);
         }
         const TiffData* shown = body.i1Frames[2];
         const Spectrum row = body.hCrossSection(4, 1, 3, true);

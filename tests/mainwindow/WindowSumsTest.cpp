@@ -119,7 +119,7 @@ private slots:
             list << owned.back().get();
         }
         for (const QPoint at : { QPoint(10, 11), QPoint(0, 0), QPoint(36, 22), QPoint(-3, 5) }) {
-            const QVector<double> pooled = frameWindowSums(list, at.x(), at.y(), 5, 4, 0);
+            const QVector<double> pooled = windowSumsOf(list, at.x(), at.y(), 5, 4, 0);
             QCOMPARE(pooled.size(), frames);
             for (int k = 0; k < frames; ++k)
                 QVERIFY2(pooled[k] == list[k]->windowSum(at.x(), at.y(), 5, 4), qPrintable(QStringLiteral("frame %1").arg(k)));
@@ -157,5 +157,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(WindowSumsTest)
+// An application object: the sums go to the pool only from its thread.
+QTEST_GUILESS_MAIN(WindowSumsTest)
 #include "WindowSumsTest.moc"
