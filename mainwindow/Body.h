@@ -294,7 +294,9 @@ public:
     ScanIter raScan;
     // The maps of the current or last mapping of each kind, not owned: kind-major, row-minor.
     QVector<Analyzed2DRes*> lcfResMaps;
-    QVector<Analyzed2DRes*> elemsResMaps;
+    // The element rows' maps as the rows are now (they may have been rebuilt since the mapping
+    // began), then the two correlation maps.
+    QVector<Analyzed2DRes*> elemsResMaps() const;
     double raEnergy = 0; // eV
     double raFactor = 0;
     AreaEngine* areaEngine = nullptr; // child; one area analysis at a time
