@@ -9,6 +9,7 @@
 // straight background lines are exact and its normalised spectrum is f s1 + (1 - f) s2. The fit
 // then gives the fractions f and 1 - f, and the amounts those times the jump, 400 per pixel summed.
 #include "BodyStack.h"
+#include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
 #include "analysis/AreaEngine.h"
 #include "analysis/ElemCtrl.h"
@@ -241,6 +242,14 @@ private slots:
         body.resize(900, 900);
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
+        // The set-up asked for a fit too (the cursor spectrum of the load); on a loaded machine its
+        // answer may still be on its way and must not count below. The worker takes its requests
+        // in order, so once it has run a call queued after them, their answers are posted and are
+        // delivered here.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QMetaObject::invokeMethod(
+            a->worker, [] {}, Qt::BlockingQueuedConnection));
+        QCoreApplication::sendPostedEvents();
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy answered(a, &Analyzer::finished);
         QSignalSpy done(&body, &Body::finishBatchExec);
