@@ -84,11 +84,28 @@ void AreaEngine::stop()
 
 void AreaEngine::takeReadyRows()
 {
-    // Rows are handed on in order: a row that is ready waits for those before it.
-    while (watcher && nextRow < rows && watcher->future().isResultReadyAt(nextRow)) {
+    // The watcher's signals only ask for a pass; several of them queued together give one.
+    if (passQueued)
+        return;
+    passQueued = true;
+    QMetaObject::invokeMethod(this, &AreaEngine::handOnRow, Qt::QueuedConnection);
+}
+
+void AreaEngine::handOnRow()
+{
+    passQueued = false;
+    // Rows are handed on in order: a row that is ready waits for those before it. One row per
+    // pass of the event loop: recording a row (a row of text for a spectra file) takes a while,
+    // and the window's events are taken between rows however many rows are ready.
+    if (watcher && nextRow < rows && watcher->future().isResultReadyAt(nextRow)) {
         const int row = nextRow++;
         const QVector<double> values = watcher->future().resultAt(row);
         emit rowDone(row, values);
+        if (watcher && nextRow < rows) {
+            if (watcher->future().isResultReadyAt(nextRow))
+                takeReadyRows();
+            return;
+        }
     }
     if (watcher && nextRow >= rows && watcher->isFinished()) {
         watcher->deleteLater();

@@ -42,12 +42,14 @@ signals:
 
 private:
     void takeReadyRows();
+    void handOnRow();
 
     ScanIter area;
     QFutureWatcher<QVector<double>>* watcher = nullptr; // of the running run; owned
     std::shared_ptr<std::atomic<bool>> cancel;
     int nextRow = 0;
     int rows = 0;
+    bool passQueued = false; // a handOnRow is queued
 };
 
 #endif

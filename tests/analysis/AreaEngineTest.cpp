@@ -330,6 +330,27 @@ private slots:
         QCOMPARE(order, (QVector<int> { 0, 1, 2 }));
     }
 
+    // Rows that are all ready at once still come one per pass of the event loop, so that the
+    // window's events (a Stop among them) are taken between two rows however long each takes.
+    void eventsBetweenReadyRows()
+    {
+        ScanIter grid;
+        grid.setup(20, 5, 0, 0, QRectF(0, 0, 20, 5), -1, -1);
+        AreaEngine engine;
+        int passes = 0; // events of the window's thread taken between rows
+        QVector<int> passesAtRow;
+        connect(&engine, &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
+            passesAtRow << passes;
+            QMetaObject::invokeMethod(
+                this, [&] { ++passes; }, Qt::QueuedConnection);
+        });
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
+        QThreadPool::globalInstance()->waitForDone(); // every row is ready before the first is handed on
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(passesAtRow, (QVector<int> { 0, 1, 2, 3, 4 }));
+    }
+
     // The row sums are added in walk order rather than block by block: equal to 1e-12.
     void fourierSameAsBlockByBlock_data()
     {
