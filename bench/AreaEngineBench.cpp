@@ -6,13 +6,16 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/AreaEngine.h"
+#include "analysis/BlockSpectraWork.h"
 #include "analysis/CalibAreaWork.h"
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
+#include "mainwindow/BlockSpectraFile.h"
 
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -172,6 +175,30 @@ void engineResidualAbsorption(benchmark::State& state)
     runEngine(state, work, side);
 }
 
+// The normalised block spectra of the per-block spectra file; 32 rows, as their values (397 a
+// block) for the whole image would take 0.8 GB at once where the save holds a row at a time.
+void engineSpectra(benchmark::State& state)
+{
+    const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
+    runEngine(state, work, 32);
+}
+
+// The window's share of the save: one row of 512 blocks written as text, 198 points a block.
+void spectraRowText(benchmark::State& state)
+{
+    const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
+    const ScanIter w = walkOf(1);
+    const QVector<double> row = AreaEngine::runAll(w, work);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        // Never committed: the temporary file goes with the writer.
+        BlockSpectraFile file(dir.filePath(QStringLiteral("s.dat")), w, true, EnergyShiftGrid());
+        file.open("# Orvane Save Normalized Xafs Spectra 1.0");
+        file.addRow(w, row, work.outputs());
+    }
+    state.SetItemsProcessed(state.iterations() * side);
+}
+
 } // namespace
 
 BENCHMARK(oldLcf)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -179,5 +206,7 @@ BENCHMARK(engineLcf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(engineCalibration)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineQInfo)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineResidualAbsorption)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engineSpectra)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(spectraRowText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
