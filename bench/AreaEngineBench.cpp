@@ -183,20 +183,24 @@ void engineSpectra(benchmark::State& state)
     runEngine(state, work, 32);
 }
 
-// The window's share of the save: one row of 512 blocks written as text, 198 points a block.
-void spectraRowText(benchmark::State& state)
+// The text of the per-block spectra file, 512 blocks a row with 198 points each, into a file
+// never committed (the temporary file goes with the writer). Arg 1: one row, formatted on one
+// thread as the window formatted every row before; arg 32: 32 rows, formatted on the pool while
+// the calling thread writes them in order, as the save does now.
+void spectraText(benchmark::State& state)
 {
     const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
     const ScanIter w = walkOf(1);
     const QVector<double> row = AreaEngine::runAll(w, work);
+    const int rows = int(state.range(0));
     QTemporaryDir dir;
     for (auto _ : state) {
-        // Never committed: the temporary file goes with the writer.
         BlockSpectraFile file(dir.filePath(QStringLiteral("s.dat")), w, true, EnergyShiftGrid());
         file.open("# Orvane Save Normalized Xafs Spectra 1.0");
-        file.addRow(w, row, work.outputs());
+        for (int r = 0; r < rows; ++r)
+            file.addRow(w, row, work.outputs());
     }
-    state.SetItemsProcessed(state.iterations() * side);
+    state.SetItemsProcessed(state.iterations() * side * rows);
 }
 
 } // namespace
@@ -207,6 +211,6 @@ BENCHMARK(engineCalibration)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(engineQInfo)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineResidualAbsorption)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineSpectra)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(spectraRowText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(spectraText)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

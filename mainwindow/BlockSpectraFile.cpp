@@ -3,6 +3,10 @@
 #include "core/SafeSave.h"
 
 #include <QDebug>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 BlockSpectraFile::BlockSpectraFile(const QString& name_, const ScanIter& walk_, bool withShift_, const EnergyShiftGrid& shifts_)
     : name(name_)
@@ -36,8 +40,13 @@ bool BlockSpectraFile::open(const char* title)
     return true;
 }
 
-void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int perBlock)
+namespace {
+
+// The lines of a row's blocks, formatted as the file's stream formats them.
+QString rowText(ScanIter at, const QVector<double>& values, int perBlock, bool withShift, const EnergyShiftGrid& shifts)
 {
+    QString text;
+    QTextStream out(&text);
     const int n = at.blocksPerRow();
     at.cx = at.cxFirst;
     for (int b = 0; b < n && (b + 1) * perBlock <= values.size(); ++b, at.cx += at.xstep) {
@@ -53,10 +62,36 @@ void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int pe
             out << ' ' << v[1 + 2 * i] << ' ' << v[2 + 2 * i];
         out << '\n';
     }
+    out.flush();
+    return text;
+}
+
+} // namespace
+
+BlockSpectraFile::~BlockSpectraFile()
+{
+    // The rows still being formatted read only their own copies; their text is dropped.
+    for (QFuture<QString>& f : pending)
+        f.waitForFinished();
+}
+
+void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int perBlock)
+{
+    // Formatting the numbers is most of a row's cost: it runs on the pool, and the text is
+    // written here in walk order. A few rows at most wait, so that neither their values nor
+    // their text pile up when the blocks come faster than their text.
+    const bool shift = withShift;
+    const EnergyShiftGrid grid = shifts;
+    pending.enqueue(QtConcurrent::run([at, values, perBlock, shift, grid] { return rowText(at, values, perBlock, shift, grid); }));
+    const int most = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    while (!pending.isEmpty() && (pending.size() > most || pending.head().isFinished()))
+        out << pending.dequeue().result();
 }
 
 bool BlockSpectraFile::commit()
 {
+    while (!pending.isEmpty())
+        out << pending.dequeue().result();
     // A full disk shows only when the buffers are handed to the file system.
     if (!commitTextSave(file, out)) {
         qDebug() << "Can't write" << name;

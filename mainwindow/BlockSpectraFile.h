@@ -4,7 +4,10 @@
 #include "analysis/EnergyShiftGrid.h"
 #include "core/ScanIter.h"
 
+#include <QFuture>
+#include <QQueue>
 #include <QSaveFile>
+#include <QString>
 #include <QTextStream>
 #include <QVector>
 
@@ -15,6 +18,7 @@ class BlockSpectraFile {
 public:
     // withShift: the lines carry the block's energy correction from shifts (the XAFS kinds).
     BlockSpectraFile(const QString& name, const ScanIter& walk, bool withShift, const EnergyShiftGrid& shifts);
+    ~BlockSpectraFile();
     BlockSpectraFile(const BlockSpectraFile&) = delete;
     BlockSpectraFile& operator=(const BlockSpectraFile&) = delete;
 
@@ -33,6 +37,7 @@ private:
     EnergyShiftGrid shifts;
     QSaveFile file;
     QTextStream out;
+    QQueue<QFuture<QString>> pending; // text of rows being formatted on the pool, in walk order
 };
 
 #endif
