@@ -68,13 +68,6 @@ QString rowText(ScanIter at, const QVector<double>& values, int perBlock, bool w
 
 } // namespace
 
-BlockSpectraFile::~BlockSpectraFile()
-{
-    // The rows still being formatted read only their own copies; their text is dropped.
-    for (QFuture<QString>& f : pending)
-        f.waitForFinished();
-}
-
 void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int perBlock)
 {
     // Formatting the numbers is most of a row's cost: it runs on the pool, and the text is

@@ -13,12 +13,12 @@
 
 // A per-block spectra file while its blocks come in, row by row in walk order: the header when it
 // opens, a line per block, and the target replaced only by commit(), so a save that ends early or
-// fails leaves an old file as it was (the destructor drops what was written).
+// fails leaves an old file as it was (the destructor drops what was written; rows still being
+// formatted read only their own copies and their text is dropped).
 class BlockSpectraFile {
 public:
     // withShift: the lines carry the block's energy correction from shifts (the XAFS kinds).
     BlockSpectraFile(const QString& name, const ScanIter& walk, bool withShift, const EnergyShiftGrid& shifts);
-    ~BlockSpectraFile();
     BlockSpectraFile(const BlockSpectraFile&) = delete;
     BlockSpectraFile& operator=(const BlockSpectraFile&) = delete;
 
