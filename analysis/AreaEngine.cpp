@@ -2,6 +2,7 @@
 
 #include "analysis/AreaWork.h"
 
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -61,11 +62,27 @@ bool AreaEngine::start(const ScanIter& walk, std::shared_ptr<const AreaWork> wor
     nextRow = 0;
     rows = area.rowCount();
     cancel = std::make_shared<std::atomic<bool>>(false);
+    runWork = std::move(work);
+    // A batch's rows stay in its future until the batch has been handed on: rows of many values
+    // (the block spectra of a spectra file) go in batches of about batchBytes, enough rows to keep
+    // every thread busy; rows of a few values a block go in one batch.
+    const double rowBytes = double(sizeof(double)) * runWork->outputs() * area.blocksPerRow();
+    const int enough = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    batchRows = rows;
+    if (rowBytes * rows > batchBytes)
+        batchRows = std::min(rows, std::max(enough, static_cast<int>(batchBytes / std::max(1.0, rowBytes))));
+    startBatch(0);
+    return true;
+}
+
+void AreaEngine::startBatch(int first)
+{
+    batchFirst = first;
+    batchEnd = std::min(rows, first + batchRows);
     watcher = new QFutureWatcher<QVector<double>>(this);
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, &AreaEngine::takeReadyRows);
     connect(watcher, &QFutureWatcherBase::finished, this, &AreaEngine::takeReadyRows);
-    watcher->setFuture(QtConcurrent::mapped(rowList(0, rows), RowTask { area, std::move(work), cancel }));
-    return true;
+    watcher->setFuture(QtConcurrent::mapped(rowList(first, batchEnd - first), RowTask { area, runWork, cancel }));
 }
 
 void AreaEngine::stop()
@@ -80,19 +97,43 @@ void AreaEngine::stop()
     // that stops the run.
     watcher->deleteLater();
     watcher = nullptr;
+    runWork.reset();
 }
 
 void AreaEngine::takeReadyRows()
 {
-    // Rows are handed on in order: a row that is ready waits for those before it.
-    while (watcher && nextRow < rows && watcher->future().isResultReadyAt(nextRow)) {
+    // The watcher's signals only ask for a pass; several of them queued together give one.
+    if (passQueued)
+        return;
+    passQueued = true;
+    QMetaObject::invokeMethod(this, &AreaEngine::handOnRow, Qt::QueuedConnection);
+}
+
+void AreaEngine::handOnRow()
+{
+    passQueued = false;
+    // Rows are handed on in order: a row that is ready waits for those before it. One row per
+    // pass of the event loop: recording a row (a row of text for a spectra file) takes a while,
+    // and the window's events are taken between rows however many rows are ready.
+    if (watcher && nextRow < batchEnd && watcher->future().isResultReadyAt(nextRow - batchFirst)) {
         const int row = nextRow++;
-        const QVector<double> values = watcher->future().resultAt(row);
+        const QVector<double> values = watcher->future().resultAt(row - batchFirst);
         emit rowDone(row, values);
+        if (watcher && nextRow < batchEnd) {
+            if (watcher->future().isResultReadyAt(nextRow - batchFirst))
+                takeReadyRows();
+            return;
+        }
     }
-    if (watcher && nextRow >= rows && watcher->isFinished()) {
+    if (watcher && nextRow >= batchEnd && watcher->isFinished()) {
+        watcher->disconnect(this);
         watcher->deleteLater();
         watcher = nullptr;
+        if (batchEnd < rows) {
+            startBatch(batchEnd);
+            return;
+        }
+        runWork.reset();
         emit finished();
     }
 }

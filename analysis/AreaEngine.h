@@ -15,7 +15,8 @@ class AreaWork;
 // Runs an area analysis on Qt's global thread pool: the walk's rows are the tasks, each row's
 // values land in a slot of its own and are handed on in walk order, so the numbers never depend
 // on the number of threads. The window's thread only starts a run and takes the rows as they
-// come. Every block checks the cancel flag, so stop() returns within one block's work.
+// come, one per pass of its event loop. Every block checks the cancel flag, so stop() returns
+// within one block's work.
 class AreaEngine : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
     static QVector<double> runAll(const ScanIter& walk, const AreaWork& work);
     // The same for `count` rows of walk from row `first` (fewer at the walk's end), one list a row.
     static QVector<QVector<double>> runRows(const ScanIter& walk, const AreaWork& work, int first, int count);
+    // Bytes of row values a run holds at most (beyond the rows of one batch that keeps every
+    // thread busy) while rows of many values are computed ahead of the window.
+    static constexpr double batchBytes = 32.0 * 1024 * 1024;
 
 signals:
     // In walk order; the row's centre is walk().cyFirst + row * walk().ystep.
@@ -42,12 +46,20 @@ signals:
 
 private:
     void takeReadyRows();
+    void handOnRow();
+    void startBatch(int first);
 
     ScanIter area;
     QFutureWatcher<QVector<double>>* watcher = nullptr; // of the running run; owned
     std::shared_ptr<std::atomic<bool>> cancel;
     int nextRow = 0;
     int rows = 0;
+    bool passQueued = false; // a handOnRow is queued
+    std::shared_ptr<const AreaWork> runWork; // of the running run
+    // The running batch: rows batchFirst .. batchEnd - 1 of the walk, batchRows at most.
+    int batchFirst = 0;
+    int batchEnd = 0;
+    int batchRows = 0;
 };
 
 #endif

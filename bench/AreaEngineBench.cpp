@@ -6,13 +6,16 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/AreaEngine.h"
+#include "analysis/BlockSpectraWork.h"
 #include "analysis/CalibAreaWork.h"
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
+#include "mainwindow/BlockSpectraFile.h"
 
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -172,6 +175,34 @@ void engineResidualAbsorption(benchmark::State& state)
     runEngine(state, work, side);
 }
 
+// The normalised block spectra of the per-block spectra file; 32 rows, as their values (397 a
+// block) for the whole image would take 0.8 GB at once where the save holds a row at a time.
+void engineSpectra(benchmark::State& state)
+{
+    const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
+    runEngine(state, work, 32);
+}
+
+// The text of the per-block spectra file, 512 blocks a row with 198 points each, into a file
+// never committed (the temporary file goes with the writer). Arg 1: one row, formatted on one
+// thread as the window formatted every row before; arg 32: 32 rows, formatted on the pool while
+// the calling thread writes them in order, as the save does now.
+void spectraText(benchmark::State& state)
+{
+    const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
+    const ScanIter w = walkOf(1);
+    const QVector<double> row = AreaEngine::runAll(w, work);
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        BlockSpectraFile file(dir.filePath(QStringLiteral("s.dat")), w, true, EnergyShiftGrid());
+        file.open("# Orvane Save Normalized Xafs Spectra 1.0");
+        for (int r = 0; r < rows; ++r)
+            file.addRow(w, row, work.outputs());
+    }
+    state.SetItemsProcessed(state.iterations() * side * rows);
+}
+
 } // namespace
 
 BENCHMARK(oldLcf)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -179,5 +210,7 @@ BENCHMARK(engineLcf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(engineCalibration)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineQInfo)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineResidualAbsorption)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engineSpectra)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(spectraText)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
+#include "mainwindow/BlockSpectraFile.h"
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SaveDataCfg.h"

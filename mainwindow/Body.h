@@ -29,6 +29,7 @@ class AreaWork;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
+class BlockSpectraFile;
 class CalibCtrl;
 class ExecArgs;
 enum class ExecDone;
@@ -136,6 +137,8 @@ signals:
     void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
     void finishing();
     void finishBatchExec();
+    // The end of a per-block spectra save that was not stopped: whether the file was replaced.
+    void blockSpectraSaved(bool written);
 
 public slots:
     void clearI1Files();
@@ -196,6 +199,8 @@ public slots:
     bool saveDataAsTiff(QString fname, int ext);
     bool saveDataAsText(QString fname, int ext);
     bool saveFlatDark();
+    // The per-block spectra saves run on the area engine: true when the run started (the file
+    // opened); the file is replaced when it ends (blockSpectraSaved), a stop leaves it as it was.
     bool saveEachSpectrum(QString fname);
     bool saveEachNormalizedXafsSpectrum(QString fname);
     bool saveEachRawXafsSpectrum(QString fname);
@@ -227,6 +232,10 @@ private:
     int shownRefRow() const;
     enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
     bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
+    std::unique_ptr<BlockSpectraFile> spectraFile; // of the running per-block spectra save
+    int spectraPerBlock = 0; // values per block of its rows
+    void addSpectraRow(ScanIter at, const QVector<double>& values);
+    void finishBlockSpectra();
     void setupImgProcBridge();
     void refreshAfterI1Frame();
     // While a load runs, the spectrum at the cursor is rebuilt once per pass of the event loop
@@ -288,7 +297,9 @@ public:
     ScanIter raScan;
     // The maps of the current or last mapping of each kind, not owned: kind-major, row-minor.
     QVector<Analyzed2DRes*> lcfResMaps;
-    QVector<Analyzed2DRes*> elemsResMaps;
+    // The element rows' maps as the rows are now (they may have been rebuilt since the mapping
+    // began), then the two correlation maps.
+    QVector<Analyzed2DRes*> elemsResMaps() const;
     double raEnergy = 0; // eV
     double raFactor = 0;
     AreaEngine* areaEngine = nullptr; // child; one area analysis at a time
@@ -310,7 +321,7 @@ public slots:
     void generateRAResImage();
 
 private:
-    enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier };
+    enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier, Spectra };
     AreaRun areaRun = AreaRun::None;
     // The running area analysis completes a batch line when it ends.
     bool areaByBatch = false;

@@ -84,12 +84,7 @@ void Body::startElems2DAnalysis()
 {
     if (!beginMapping(true))
         return;
-    elemsResMaps.clear();
-    for (int k = 0; k < ElemCtrl::mapKinds; ++k)
-        for (ElemCtrl* row : analyzer->elems)
-            elemsResMaps.append(row->map(k));
-    elemsResMaps << &analyzer->elemsCorMap << &analyzer->elemsCorThMap;
-    resetAndNumber(elemsResMaps, elemsScan);
+    resetAndNumber(elemsResMaps(), elemsScan);
     QVector<bool> use;
     QVector<double> stdRatios;
     analyzer->elemsStandard(use, stdRatios);
@@ -211,9 +206,19 @@ void Body::generateResImages()
     dispA->overlayer = analyzer->currentResultMap();
 }
 
+QVector<Analyzed2DRes*> Body::elemsResMaps() const
+{
+    QVector<Analyzed2DRes*> maps;
+    for (int k = 0; k < ElemCtrl::mapKinds; ++k)
+        for (ElemCtrl* row : analyzer->elems)
+            maps.append(row->map(k));
+    maps << &analyzer->elemsCorMap << &analyzer->elemsCorThMap;
+    return maps;
+}
+
 void Body::generateElemsResImages()
 {
-    for (Analyzed2DRes* m : elemsResMaps)
+    for (Analyzed2DRes* m : elemsResMaps())
         m->genImg();
     dispA->overlayer = analyzer->currentResultMap();
 }

@@ -5,6 +5,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/AreaEngine.h"
 #include "analysis/BlockSpectraWork.h"
+#include "analysis/EnergyShiftGrid.h"
 #include "analysis/LCFReference.h"
 #include "core/FileNames.h"
 #include "core/Globals.h"
@@ -12,6 +13,7 @@
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
+#include "mainwindow/BlockSpectraFile.h"
 #include "mainwindow/MapSave.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/XafsFileSelect.h"
@@ -22,8 +24,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 
@@ -65,7 +65,11 @@ void Body::setupSaveDialogs()
 
 void Body::setupSpectraDialog()
 {
-    connect(SaveEachSpectrum, &QPushButton::clicked, this, [this] { spectraSaveDialog.show(); });
+    // A second press while a save runs stops it.
+    connect(SaveEachSpectrum, &QPushButton::clicked, this, [this] {
+        if (!stopAreaRunOf(AreaRun::Spectra))
+            spectraSaveDialog.show();
+    });
 }
 
 QVector<RefRowMaps> Body::refRowMaps() const
@@ -187,75 +191,40 @@ bool Body::saveEachRawSpectrum(QString fname) { return saveBlockSpectra(fname, B
 
 bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind)
 {
+    if (refuseWhileAreaRuns("per-block spectra save"))
+        return false;
     ScanIter s;
     if (!setupScanArea(s))
         return false;
-    const QString name = fileNameWithSuffix(fname, QStringLiteral("dat"));
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open" << name;
+    static const char* const titles[] = { "# Orvane Save Normalized Xafs Spectra 1.0", "# Orvane Save Raw Xafs Spectra 1.0", "# Orvane Save Raw Spectra 1.0" };
+    const EnergyShiftGrid shifts(eShiftMap);
+    auto file = std::make_unique<BlockSpectraFile>(fileNameWithSuffix(fname, QStringLiteral("dat")), s, kind != BlockSpectrum::RawI1, shifts);
+    if (!file->open(titles[static_cast<int>(kind)]))
         return false;
-    }
-    QTextStream out(&file);
-    switch (kind) {
-    case BlockSpectrum::Normalized:
-        out << "# Orvane Save Normalized Xafs Spectra 1.0\n";
-        break;
-    case BlockSpectrum::RawXafs:
-        out << "# Orvane Save Raw Xafs Spectra 1.0\n";
-        break;
-    case BlockSpectrum::RawI1:
-        out << "# Orvane Save Raw Spectra 1.0\n";
-        break;
-    }
-    out << "# X-Range (x0, x1), steps : " << s.x0 << ' ' << s.x1 << ' ' << blocksAcross(s) << '\n';
-    out << "# Y-Range (y0, y1), steps : " << s.y0 << ' ' << s.y1 << ' ' << blocksDown(s) << '\n';
-    out << "# Full Width, Height      : " << s.W << ' ' << s.H << '\n';
-    out << "# Bin Half Width, Height  : " << s.xw << ' ' << s.yw << '\n';
-    out << "# Step dX, dY             : " << s.xstep << ' ' << s.ystep << '\n';
-    out << "# End of Header\n";
-
-    // The block spectra are computed on the pool a few rows ahead of the writer; the text is
-    // written in walk order as before.
     using SpectraKind = BlockSpectraWork::Kind;
     const SpectraKind spectraKind = kind == BlockSpectrum::RawI1 ? SpectraKind::RawI1
         : kind == BlockSpectrum::RawXafs                         ? SpectraKind::RawXafs
                                                                  : SpectraKind::PostBasedLocal;
-    const BlockSpectraWork work(blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), spectraKind);
-    const int per = work.outputs();
-    constexpr int rowsAhead = 16;
-    QVector<QVector<double>> rows;
-    int row = -1;
-    int block = 0;
-    bool newRow = true;
-    do {
-        if (newRow) {
-            qDebug() << "Save Xafs Spectra : Progress" << double(s.cy - s.y0) / double(s.y1 - s.y0) * 100;
-            ++row;
-            block = 0;
-            if (row % rowsAhead == 0)
-                rows = AreaEngine::runRows(s, work, row, rowsAhead);
-        }
-        const double* v = rows[row % rowsAhead].constData() + per * block++;
-        const int points = static_cast<int>(v[0]);
-        if (kind == BlockSpectrum::RawI1) {
-            out << QStringLiteral("%1 %2").arg(s.cx).arg(s.cy);
-            for (int i = 0; i < points; i++)
-                out << ' ' << v[1 + 2 * i] << ' ' << v[2 + 2 * i];
-        } else {
-            // Energies are written as measured; the correction travels beside them.
-            const double dE = eShiftMap.valueAt(s.cx, s.cy);
-            out << QStringLiteral("%1 %2 %3").arg(s.cx).arg(s.cy).arg(dE, 0, 'g', 6);
-            for (int i = 0; i < points; i++)
-                out << ' ' << v[1 + 2 * i] << ' ' << v[2 + 2 * i];
-        }
-        out << '\n';
-    } while (s.next(&newRow));
-
-    // A full disk shows only when the buffers are handed to the file system.
-    if (!commitTextSave(file, out)) {
-        qDebug() << "Can't write" << name;
+    auto work = std::make_shared<BlockSpectraWork>(blockStack(), shifts, targetVictoreen(), spectraKind);
+    spectraPerBlock = work->outputs();
+    spectraFile = std::move(file);
+    if (!startAreaRun(AreaRun::Spectra, s, std::move(work))) {
+        spectraFile.reset();
         return false;
     }
     return true;
+}
+
+void Body::addSpectraRow(ScanIter at, const QVector<double>& values)
+{
+    if (!spectraFile)
+        return;
+    qDebug() << "Save Xafs Spectra : Progress" << double(at.cy - at.y0) / double(at.y1 - at.y0) * 100;
+    spectraFile->addRow(at, values, spectraPerBlock);
+}
+
+void Body::finishBlockSpectra()
+{
+    const std::unique_ptr<BlockSpectraFile> file = std::move(spectraFile);
+    emit blockSpectraSaved(file && file->commit());
 }

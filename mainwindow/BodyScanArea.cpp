@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
+#include "mainwindow/BlockSpectraFile.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -55,6 +56,8 @@ void Body::stopAreaRun()
 {
     areaEngine->stop();
     areaRun = AreaRun::None;
+    // A stopped save leaves the old file as it was.
+    spectraFile.reset();
 }
 
 bool Body::refuseWhileAreaRuns(const char* what)
@@ -101,6 +104,9 @@ void Body::areaRowDone(int row, const QVector<double>& values)
     case AreaRun::Fourier:
         addFourierRow(values);
         break;
+    case AreaRun::Spectra:
+        addSpectraRow(at, values);
+        break;
     case AreaRun::None:
         break;
     }
@@ -128,6 +134,9 @@ void Body::areaRunFinished()
         break;
     case AreaRun::Fourier:
         finishFourier();
+        break;
+    case AreaRun::Spectra:
+        finishBlockSpectra();
         break;
     case AreaRun::None:
         break;

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -65,6 +66,24 @@ public:
     }
     int outputs() const override { return 1; }
     void block(int x, int y, int, int, BlockStack::Buffers&, double* out) const override { out[0] = x + y; }
+};
+
+// x + y as the first of many values a block, recording the highest row begun.
+class WideWork : public AreaWork {
+public:
+    static constexpr int values = 1 << 14;
+    WideWork()
+        : AreaWork(BlockStack(), EnergyShiftGrid(), false)
+    {
+    }
+    int outputs() const override { return values; }
+    void block(int x, int y, int, int, BlockStack::Buffers&, double* out) const override
+    {
+        int seen = highestRow.load();
+        while (y > seen && !highestRow.compare_exchange_weak(seen, y)) { }
+        out[0] = x + y;
+    }
+    mutable std::atomic<int> highestRow { -1 };
 };
 
 } // namespace
@@ -328,6 +347,63 @@ private slots:
         QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
         QVERIFY(finished.wait(20000));
         QCOMPARE(order, (QVector<int> { 0, 1, 2 }));
+    }
+
+    // Rows that are all ready at once still come one per pass of the event loop, so that the
+    // window's events (a Stop among them) are taken between two rows however long each takes.
+    void eventsBetweenReadyRows()
+    {
+        ScanIter grid;
+        grid.setup(20, 5, 0, 0, QRectF(0, 0, 20, 5), -1, -1);
+        AreaEngine engine;
+        int passes = 0; // events of the window's thread taken between rows
+        QVector<int> passesAtRow;
+        connect(&engine, &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
+            passesAtRow << passes;
+            QMetaObject::invokeMethod(
+                this, [&] { ++passes; }, Qt::QueuedConnection);
+        });
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
+        QThreadPool::globalInstance()->waitForDone(); // every row is ready before the first is handed on
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(passesAtRow, (QVector<int> { 0, 1, 2, 3, 4 }));
+    }
+
+    // Rows of many values (as the block spectra of a spectra file) are computed a batch at a time:
+    // no more than AreaEngine::batchBytes of them, or enough rows for every thread, ahead of the
+    // row handed on, and the rows still come whole and in order across the batches.
+    void wideRowsInBatches()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(4);
+        ScanIter grid;
+        grid.setup(10, 100, 0, 0, QRectF(0, 0, 10, 100), -1, -1);
+        const double rowBytes = 10.0 * WideWork::values * sizeof(double);
+        const int ahead = std::max(8, int(AreaEngine::batchBytes / rowBytes));
+        QVERIFY(ahead < 100);
+        auto work = std::make_shared<WideWork>();
+        AreaEngine engine;
+        QVector<int> order;
+        bool rowsRight = true;
+        int furthest = 0; // rows begun beyond the one handed on
+        connect(&engine, &AreaEngine::rowDone, this, [&](int row, const QVector<double>& v) {
+            order << row;
+            if (row == 0)
+                QThreadPool::globalInstance()->waitForDone(); // a window slow to take the first row
+            furthest = std::max(furthest, work->highestRow.load() - row);
+            rowsRight = rowsRight && v.size() == 10 * WideWork::values;
+            for (int x = 0; x < 10 && rowsRight; ++x)
+                rowsRight = v[x * WideWork::values] == x + row;
+        });
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, work));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(order.size(), 100);
+        for (int r = 0; r < order.size(); ++r)
+            QCOMPARE(order[r], r);
+        QVERIFY(rowsRight);
+        QVERIFY(furthest < ahead);
     }
 
     // The row sums are added in walk order rather than block by block: equal to 1e-12.

@@ -9,6 +9,7 @@
 // straight background lines are exact and its normalised spectrum is f s1 + (1 - f) s2. The fit
 // then gives the fractions f and 1 - f, and the amounts those times the jump, 400 per pixel summed.
 #include "BodyStack.h"
+#include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
 #include "analysis/AreaEngine.h"
 #include "analysis/ElemCtrl.h"
@@ -241,6 +242,14 @@ private slots:
         body.resize(900, 900);
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
+        // The set-up asked for a fit too (the cursor spectrum of the load); on a loaded machine its
+        // answer may still be on its way and must not count below. The worker takes its requests
+        // in order, so once it has run a call queued after them, their answers are posted and are
+        // delivered here.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QMetaObject::invokeMethod(
+            a->worker, [] {}, Qt::BlockingQueuedConnection));
+        QCoreApplication::sendPostedEvents();
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy answered(a, &Analyzer::finished);
         QSignalSpy done(&body, &Body::finishBatchExec);
@@ -375,7 +384,10 @@ private slots:
         QSignalSpy done(&body, &Body::finishBatchExec);
         if (kind == 3) {
             const QString name = dir.filePath(QStringLiteral("spectra.dat"));
-            QVERIFY(body.saveEachRawSpectrum(name));
+            bool started = false;
+            asBatchLine(body, [&] { started = body.saveEachRawSpectrum(name); });
+            QVERIFY(started);
+            QVERIFY(done.wait(20000));
             // A line per block that reaches the image: (5 / 3 + 1) x (6 / 3 + 1) at most.
             QFile f(name);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -531,13 +543,14 @@ private slots:
         QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral("100.00"));
 
         // Kind-major over the rows, then the two correlation maps, each numbered by its place.
-        QCOMPARE(body.elemsResMaps.size(), 16);
-        QVERIFY(body.elemsResMaps[1] == a->elems[1]->map(0));
-        QVERIFY(body.elemsResMaps[2] == a->elems[0]->map(1));
-        QVERIFY(body.elemsResMaps[14] == &a->elemsCorMap);
-        QVERIFY(body.elemsResMaps[15] == &a->elemsCorThMap);
+        const QVector<Analyzed2DRes*> maps = body.elemsResMaps();
+        QCOMPARE(maps.size(), 16);
+        QVERIFY(maps[1] == a->elems[1]->map(0));
+        QVERIFY(maps[2] == a->elems[0]->map(1));
+        QVERIFY(maps[14] == &a->elemsCorMap);
+        QVERIFY(maps[15] == &a->elemsCorThMap);
         for (int i = 0; i < 16; ++i)
-            QCOMPARE(body.elemsResMaps[i]->no(), i);
+            QCOMPARE(maps[i]->no(), i);
 
         ElemCtrl* fe = a->elems[0];
         ElemCtrl* ni = a->elems[1];
@@ -559,6 +572,53 @@ private slots:
         }
         QVERIFY(fe->dmutMap.imageValid);
         QVERIFY(a->elemsCorThMap.imageValid);
+    }
+
+    // The element rows rebuilt while an element mapping draws its images at every row (the names
+    // typed, or set as a batch line sets them) and again after it: the images are made from the
+    // rows as they are, never from the maps of rows gone (AddressSanitizer catches such a read).
+    void elementRowsRebuilt_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("names typed") << true;
+        QTest::newRow("names set by command") << false;
+    }
+    void elementRowsRebuilt()
+    {
+        QFETCH(bool, typed);
+        QTemporaryDir dir;
+        Body body;
+        const auto frames = stackOf(6, 9, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
+        QVERIFY(loadStack(body, QDir(dir.path()), 6, 9, firstE, stepE, frames));
+        prepare(body, 1);
+        Analyzer* a = body.analyzer;
+        a->setTargetElements(QStringLiteral("Fe Ni"));
+        panelWidget<QCheckBox>(a, "ElemsDispOnTime")->setChecked(true);
+        const auto rebuild = [&](const QString& names) {
+            if (typed) {
+                auto* field = panelWidget<QLineEdit>(a, "AElemNames");
+                field->setText(names);
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                a->setTargetElements(names);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+
+        clickPanel(a, "AskAnalyzeElems");
+        QVERIFY(body.busy2D);
+        rebuild(QStringLiteral("Cu-K"));
+        QVERIFY(waitForArea(body));
+        QVERIFY(!body.busy2D);
+
+        rebuild(QStringLiteral("Zn-K Cu-K"));
+        QCOMPARE(a->elems.size(), 2);
+        body.generateElemsResImages();
+        const QVector<Analyzed2DRes*> maps = body.elemsResMaps();
+        QCOMPARE(maps.size(), 2 * ElemCtrl::mapKinds + 2);
+        QVERIFY(maps[0] == a->elems[0]->map(0));
+        QVERIFY(maps[1] == a->elems[1]->map(0));
+        QCOMPARE(body.dispA->overlayer, a->currentResultMap());
     }
 
     // A selection narrower than a block at the right edge puts the only block's centre outside the

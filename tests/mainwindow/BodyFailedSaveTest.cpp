@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,9 +126,14 @@ private slots:
             case Save::FlatDark:
                 ok = body.saveFlatDark();
                 break;
-            case Save::BlockSpectra:
-                ok = body.saveEachSpectrum(folder.filePath(QStringLiteral("blocks")));
+            case Save::BlockSpectra: {
+                // The file is replaced, or not, when the save's run ends.
+                QSignalSpy saved(&body, &Body::blockSpectraSaved);
+                QVERIFY(body.saveEachSpectrum(folder.filePath(QStringLiteral("blocks"))));
+                QVERIFY(saved.wait(20000));
+                ok = saved[0][0].toBool();
                 break;
+            }
             case Save::PlotSpectra:
                 ok = body.spectrumPlot->saveData(folder.filePath(QStringLiteral("plot")));
                 break;

@@ -4,6 +4,7 @@
 // out by hand in the comments.
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
+#include "common/AreaWait.h"
 #include "common/Compare.h"
 #include "common/MapFill.h"
 #include "common/MessageCapture.h"
@@ -129,6 +130,7 @@ private slots:
 
         const QString name = dir.filePath(rawI1 ? "rawI1" : "rawXafs");
         QVERIFY(rawI1 ? body.saveEachRawSpectrum(name) : body.saveEachRawXafsSpectrum(name));
+        QVERIFY(waitForArea(body));
         QCOMPARE(readAll(name + ".dat"), expected);
     }
 
@@ -150,6 +152,7 @@ private slots:
 
         const QString name = dir.filePath("norm.txt");
         QVERIFY(body.saveEachSpectrum(name)); // "Normalized XAFS" is checked at start
+        QVERIFY(waitForArea(body));
         const QStringList lines = readAll(name).split('\n');
         QCOMPARE(lines.mid(0, 8),
             QStringList({ "# Orvane Save Normalized Xafs Spectra 1.0", "# X-Range (x0, x1), steps : 0 4 1", "# Y-Range (y0, y1), steps : 0 4 1",
@@ -197,6 +200,7 @@ private slots:
         QDir out(dir.filePath(QStringLiteral("kind%1").arg(kind)));
         QVERIFY(out.mkpath("."));
         QVERIFY(body.saveEachSpectrum(out.filePath(given)));
+        QVERIFY(waitForArea(body));
         QCOMPARE(out.entryList(QDir::Files), QStringList { written });
         QCOMPARE(readAll(out.filePath(written)).section('\n', 0, 0), title);
     }
@@ -355,6 +359,7 @@ private slots:
         body.SaveEachSpectrum->click();
         QVERIFY(body.spectraSaveDialog->isVisible());
         emit body.spectraSaveDialog->fileSelected(out.filePath("each"));
+        QVERIFY(waitForArea(body));
         QVERIFY(readAll(out.filePath("each.dat")).startsWith("# Orvane Save Normalized Xafs Spectra 1.0\n"));
     }
 };
