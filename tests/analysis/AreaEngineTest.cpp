@@ -4,7 +4,7 @@
 // energies with 11 I0 frames between them, so the I0 interpolation takes part, an energy-shift
 // map that varies from pixel to pixel and a walk that reaches past the image on every side.
 #include "analysis/AreaEngine.h"
-#include "BodyStack.h"
+#include "common/BodyStack.h"
 #include "analysis/AnalyzeProc.h"
 #include "analysis/BlockSpectraWork.h"
 #include "analysis/CalibAreaWork.h"

@@ -8,7 +8,7 @@
 // stack holds 1000 + 400 (f s1 + (1 - f) s2): flat below and above the edges, so the block's
 // straight background lines are exact and its normalised spectrum is f s1 + (1 - f) s2. The fit
 // then gives the fractions f and 1 - f, and the amounts those times the jump, 400 per pixel summed.
-#include "BodyStack.h"
+#include "common/BodyStack.h"
 #include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
 #include "analysis/AreaEngine.h"

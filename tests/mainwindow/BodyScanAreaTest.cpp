@@ -1,7 +1,7 @@
 // The block walk that the area analyses share: its grid, half widths and area.
 #include "core/Globals.h"
 
-#include "BodyStack.h"
+#include "common/BodyStack.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "common/MessageCapture.h"
 #include "core/Globals.h"
 
-#include "BodyStack.h"
+#include "common/BodyStack.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
-#ifndef TESTS_ANALYSIS_BODYSTACK_H
-#define TESTS_ANALYSIS_BODYSTACK_H
+#ifndef TESTS_COMMON_BODYSTACK_H
+#define TESTS_COMMON_BODYSTACK_H
 
 // Loads a synthetic I1 stack into the main window through its real loader: `frames` holds one
 // row-major width x height sample list per frame, the energies run from e0 in steps of de eV.

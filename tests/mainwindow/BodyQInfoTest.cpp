@@ -20,7 +20,7 @@
 #include "core/Globals.h"
 #include "mainwindow/CalibCtrl.h"
 
-#include "BodyStack.h"
+#include "common/BodyStack.h"
 
 #include <QDir>
 #include <QFile>
