@@ -167,6 +167,8 @@ void BM_StackInWindow(benchmark::State& state)
             images += f->image != nullptr ? 1 : 0;
         state.counters["frames_with_image"] = images;
         body.clearI1Files();
+        // Otherwise a repetition would load into the blocks just released and show no growth.
+        FrameBlocks::releaseHeld();
     }
     state.counters["resident_over_raw"] = ratio;
 }
