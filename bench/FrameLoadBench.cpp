@@ -4,9 +4,10 @@
 // (QT_QPA_PLATFORM=offscreen).
 //
 // The first load of a process pays for memory the process has never touched; a repeated load
-// reuses what the previous one freed. BM_FirstLoadFreshProcess therefore starts this program anew
+// reuses the blocks the previous one released (FrameBlocks holds them for a moment). BM_FirstLoadFreshProcess therefore starts this program anew
 // for every iteration (--load-once), which times one load of the stack and prints it.
 
+#include "core/FrameBlocks.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
@@ -110,10 +111,15 @@ void BM_FirstLoadFreshProcess(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * rawBytes);
 }
 
+// A load following the release of a stack of the same geometry. With range(0) 1 the released blocks
+// are returned to the system first, as after the hold, so the load takes fresh memory.
 void BM_LoadRepeated(benchmark::State& state)
 {
     const QStringList files = filesIn(stackDir);
+    const bool fresh = state.range(0) != 0;
     for (auto _ : state) {
+        if (fresh)
+            FrameBlocks::releaseHeld();
         QVector<TiffData*> frames;
         // The load alone, as in the fresh process; releasing the stack is not part of it.
         state.SetIterationTime(static_cast<double>(loadOnce(files, frames)) * 1e-9);
@@ -161,6 +167,8 @@ void BM_StackInWindow(benchmark::State& state)
             images += f->image != nullptr ? 1 : 0;
         state.counters["frames_with_image"] = images;
         body.clearI1Files();
+        // Otherwise a repetition would load into the blocks just released and show no growth.
+        FrameBlocks::releaseHeld();
     }
     state.counters["resident_over_raw"] = ratio;
 }
@@ -170,7 +178,7 @@ void BM_StackInWindow(benchmark::State& state)
 BENCHMARK(BM_StackInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CatStack)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FirstLoadFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_LoadRepeated)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_LoadRepeated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_LoadOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 int main(int argc, char** argv)

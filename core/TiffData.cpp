@@ -1,5 +1,6 @@
 #include "core/TiffData.h"
 
+#include "core/FrameBlocks.h"
 #include "core/Interpolate.h"
 
 #include <QImage>
@@ -13,9 +14,9 @@ TiffData::~TiffData() { clear(); }
 void TiffData::releaseRows(QVector<void*>& list, void*& block, int type)
 {
     if (block != nullptr) {
-        // TIFF blocks come from libtiff's allocator, the others from calloc.
+        // TIFF blocks come from FrameBlocks, the others from calloc.
         if (type == TiffU16)
-            _TIFFfree(block);
+            FrameBlocks::give(block);
         else
             std::free(block);
         block = nullptr;

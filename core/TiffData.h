@@ -18,7 +18,7 @@ class TiffData {
 public:
     // Sample type codes of the row arrays.
     enum PixelType : int {
-        TiffU16 = 0, // rows released by libtiff (_TIFFfree)
+        TiffU16 = 0, // rows released by libtiff (_TIFFfree), a sample block by FrameBlocks
         ImU16 = 1,
         ImU32 = 2,
         KvdaFloat = 3,

@@ -3,6 +3,7 @@
 
 #include "core/TiffData.h"
 
+#include "core/FrameBlocks.h"
 #include "core/SafeConvert.h"
 #include "core/TextUtil.h"
 #include "core/Tokenizer.h"
@@ -19,34 +20,6 @@
 #include <limits>
 #include <new>
 #include <tiffio.h>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-// A TIFF frame's samples. From 2 MB on the block starts on a 2 MB boundary and its whole 2 MB pages
-// are offered to the kernel as huge pages: a fresh frame is then faulted in 2 MB at a time instead
-// of 4 KB (half the time of a first load), and the rows of a block sum stay within a few TLB
-// entries. _TIFFfree is free, which releases an aligned block too; the slack before the block is
-// never touched.
-void* tiffBlock(size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr size_t hugePage = size_t(2) << 20;
-    if (bytes >= hugePage) {
-        void* p = nullptr;
-        if (posix_memalign(&p, hugePage, bytes) != 0)
-            return nullptr;
-        madvise(p, bytes / hugePage * hugePage, MADV_HUGEPAGE);
-        return p;
-    }
-#endif
-    return _TIFFmalloc(static_cast<tmsize_t>(bytes));
-}
-
-} // namespace
 
 struct TiffData::Rows {
     QVector<void*> list;
@@ -82,13 +55,13 @@ struct TiffData::Rows {
             min = lo;
     }
 
-    // One block of height rows of rowBytes each, the rows pointing into it. TIFF blocks are released
-    // by libtiff (_TIFFfree); the others are zero-filled (a KVDA file may end early), which costs no
+    // One block of height rows of rowBytes each, the rows pointing into it. TIFF blocks come from and
+    // go back to FrameBlocks; the others are zero-filled (a KVDA file may end early), which costs no
     // more than the pages that are written.
     bool makeBlock(size_t rowBytes)
     {
         const size_t bytes = rowBytes * height;
-        block = type == TiffU16 ? tiffBlock(bytes) : std::calloc(bytes, 1);
+        block = type == TiffU16 ? FrameBlocks::take(bytes) : std::calloc(bytes, 1);
         if (block == nullptr)
             return false;
         list.reserve(static_cast<int>(height));

@@ -9,11 +9,39 @@
 #include <QString>
 #include <QVector>
 
+#include <tiffio.h>
+
 // A 16-bit TIFF of width x height samples, every sample `value`.
 inline bool writeFlatFrame(const QString& name, int width, int height, quint16 value)
 {
     QVector<quint16> samples(width * height, value);
     return TiffWriter().write16(name, width, height, samples.constData());
+}
+
+// A w x h 16-bit greyscale TIFF written through libtiff with sample (x, y) = sampleOf(x, y): "w" (or
+// "wl", "wb" for a byte order) mode, perStrip rows a strip, the given compression.
+template <typename SampleOf> bool writeTiffLayout(const QString& path, int w, int h, int perStrip, int compression, const char* mode, SampleOf sampleOf)
+{
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), mode);
+    if (t == nullptr)
+        return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, perStrip);
+    QVector<quint16> row(w);
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[x] = sampleOf(x, y);
+        ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
+    }
+    TIFFClose(t);
+    return ok;
 }
 
 // A file that no frame reader accepts.

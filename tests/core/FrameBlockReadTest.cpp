@@ -2,6 +2,7 @@
 // samples that were written, and a short text frame declaring a huge size costs only its own lines.
 #include "core/TiffData.h"
 
+#include "common/FrameFiles.h"
 #include "common/TextFiles.h"
 
 #include <QFile>
@@ -15,29 +16,9 @@ namespace {
 // Sample (x, y) of the written images: spread over the whole 16-bit range, both bytes varying.
 quint16 sampleOf(int x, int y) { return static_cast<quint16>((x * 7919u + y * 104729u + (x ^ y) * 31u) & 0xFFFF); }
 
-// A w x h 16-bit greyscale TIFF written through libtiff: "wl" or "wb" byte order, perStrip rows a strip.
 bool writeTiff(const QString& path, int w, int h, int perStrip, int compression, const char* mode)
 {
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), mode);
-    if (t == nullptr)
-        return false;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, perStrip);
-    QVector<quint16> row(w);
-    bool ok = true;
-    for (int y = 0; y < h && ok; ++y) {
-        for (int x = 0; x < w; ++x)
-            row[x] = sampleOf(x, y);
-        ok = TIFFWriteScanline(t, row.data(), y, 0) >= 0;
-    }
-    TIFFClose(t);
-    return ok;
+    return writeTiffLayout(path, w, h, perStrip, compression, mode, sampleOf);
 }
 
 } // namespace
