@@ -7,9 +7,9 @@
 // (from one of four files) and so held as a loaded frame is. The banded cases own their samples only in a band of rows around the
 // cursor (which is all the spectrum reads) and share one row elsewhere; the 512 x 512 case owns every row.
 
+#include "bench/RandomFrames.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
-#include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
@@ -34,11 +34,7 @@ QString fullFrameFile(int side, int which)
     const QString path = dir.filePath(QString("frame%1-%2.tif").arg(side).arg(which));
     if (!QFile::exists(path)) {
         std::mt19937 gen(static_cast<unsigned>(which + 1));
-        std::uniform_int_distribution<int> dist(1000, 60000);
-        std::vector<quint16> samples(static_cast<size_t>(side) * side);
-        for (auto& v : samples)
-            v = static_cast<quint16>(dist(gen));
-        TiffWriter().write16(path, side, side, samples.data());
+        writeRandomFrame(path, side, gen, 1000, 60000);
     }
     return path;
 }

@@ -7,11 +7,11 @@
 // reuses the blocks the previous one released (FrameBlocks holds them for a moment). BM_FirstLoadFreshProcess therefore starts this program anew
 // for every iteration (--load-once), which times one load of the stack and prints it.
 
+#include "bench/RandomFrames.h"
 #include "core/FrameBlocks.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
-#include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 
@@ -49,13 +49,8 @@ QStringList filesIn(const QString& dir)
 void writeStack(const QString& dir)
 {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> d(1000, 40000);
-    std::vector<quint16> samples(static_cast<size_t>(stackSide) * stackSide);
-    for (const QString& path : filesIn(dir)) {
-        for (auto& s : samples)
-            s = static_cast<quint16>(d(rng));
-        TiffWriter().write16(path, stackSide, stackSide, samples.data());
-    }
+    for (const QString& path : filesIn(dir))
+        writeRandomFrame(path, stackSide, rng, 1000, 40000);
 }
 
 // One request of the stack through the loader, as the main window makes it; the frames are taken as

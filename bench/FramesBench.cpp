@@ -1,10 +1,10 @@
 // Frame loading, window sums and display images against the plain passes they are held to.
 
+#include "bench/RandomFrames.h"
 #include "core/Analyzed2DRes.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
-#include "core/TiffWriter.h"
 #include "widgets/ColorBar.h"
 
 #include <QApplication>
@@ -31,13 +31,9 @@ const QStringList& stackFiles()
     static QStringList files;
     if (files.isEmpty()) {
         std::mt19937 rng(7);
-        std::uniform_int_distribution<int> d(1000, 40000);
-        std::vector<quint16> samples(static_cast<size_t>(stackSide) * stackSide);
         for (int k = 0; k < stackFrames; ++k) {
-            for (auto& s : samples)
-                s = static_cast<quint16>(d(rng));
             const QString path = dir.filePath(QString("frame%1.tif").arg(k));
-            TiffWriter().write16(path, stackSide, stackSide, samples.data());
+            writeRandomFrame(path, stackSide, rng, 1000, 40000);
             files << path;
         }
     }

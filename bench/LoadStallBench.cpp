@@ -4,10 +4,10 @@
 // pass of the event loop. "per frame" adds a rebuild of the spectrum after every arriving frame,
 // as the window once did, for comparison in the same run. Run headless (QT_QPA_PLATFORM=offscreen).
 
+#include "bench/RandomFrames.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
-#include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "mainwindow/WindowSums.h"
@@ -36,13 +36,9 @@ const QStringList& frameFiles()
     static QStringList names;
     if (names.isEmpty()) {
         std::mt19937 gen(7);
-        std::uniform_int_distribution<int> dist(1000, 60000);
-        QVector<quint16> samples(side * side);
         for (int k = 0; k < frameCount; ++k) {
-            for (quint16& v : samples)
-                v = quint16(dist(gen));
             names << QDir(dir.path()).filePath(QStringLiteral("f%1.tif").arg(k, 3, 10, QLatin1Char('0')));
-            TiffWriter().write16(names.last(), side, side, samples.constData());
+            writeRandomFrame(names.last(), side, gen, 1000, 60000);
         }
     }
     return names;
