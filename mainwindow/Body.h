@@ -323,11 +323,13 @@ public slots:
 private:
     enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier, Spectra };
     AreaRun areaRun = AreaRun::None;
-    // The running area analysis completes a batch line when it ends.
+    // The running area analysis completes a batch line: only then does its end or stop answer the
+    // interpreter, so a run of the panels' buttons never advances a run waiting on a load.
     bool areaByBatch = false;
     BlockStack blockStack() const;
     bool startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work);
-    void stopAreaRun();
+    // Stops the running area analysis; true when a batch line started it (its answer is the caller's).
+    bool stopAreaRun();
     // A second start of the running kind stops it (what it recorded stays) and answers the batch
     // lines of the start and of the stop; true when it did.
     bool stopAreaRunOf(AreaRun kind);
@@ -347,7 +349,7 @@ private:
     void setupMappingConnections();
     // Stops a running mapping, or answers at once without frames; true when one of this kind begins.
     bool beginMapping(bool elems);
-    void stopMapping();
+    bool stopMapping(); // stopAreaRun for a mapping
     // Records a row of the running mapping; before the last row also the images (with the
     // panel's Disp. on Time) and the progress at the next row.
     void recordMappingRow(ScanIter at, const QVector<double>& values, bool last);
@@ -362,9 +364,6 @@ private:
 
     // Which kind the running mapping is; meaningful only while busy2D is set.
     bool elemsMapping = false;
-    // The running mapping completes a batch line: only then does its end or stop answer the
-    // interpreter, so a mapping of the panel's buttons never advances a run waiting on a load.
-    bool mappingByBatch = false;
     // finishBatchExec() when a batch line is in flight for this start or stop.
     void answerBatchLine(bool byBatch);
     void answerBatchLoad(int failures);

@@ -53,7 +53,6 @@ bool Body::beginMapping(bool elems)
     }
     busy2D = true;
     elemsMapping = elems;
-    mappingByBatch = inBatchLine;
     analyzer->setContAccess(true);
     setMappingProgress(0);
     setupScanArea(elems ? elemsScan : lcfScan);
@@ -95,27 +94,27 @@ void Body::startElems2DAnalysis()
 
 void Body::stop2DAnalysis()
 {
-    stopMapping();
+    const bool byBatch = stopMapping();
     logMsg(QStringLiteral("2da 4:"));
-    answerBatchLine(inBatchLine || mappingByBatch);
+    answerBatchLine(inBatchLine || byBatch);
 }
 
 void Body::stopElems2DAnalysis()
 {
-    stopMapping();
-    answerBatchLine(inBatchLine || mappingByBatch);
+    const bool byBatch = stopMapping();
+    answerBatchLine(inBatchLine || byBatch);
 }
 
-void Body::stopMapping()
+bool Body::stopMapping()
 {
-    stopAreaRun();
+    const bool byBatch = stopAreaRun();
     busy2D = false;
     analyzer->setContAccess(false);
+    return byBatch;
 }
 
 void Body::answerBatchLine(bool byBatch)
 {
-    mappingByBatch = false;
     if (byBatch)
         emit finishBatchExec();
 }
@@ -180,7 +179,6 @@ void Body::finishMapping()
     setMappingProgress(100);
     if (!elemsMapping)
         logMsg(QStringLiteral("2da 3:"));
-    answerBatchLine(mappingByBatch);
 }
 
 void Body::generateMappingImages()

@@ -44,20 +44,21 @@ bool Body::stopAreaRunOf(AreaRun kind)
 {
     if (areaRun != kind || !areaEngine->isRunning())
         return false;
-    const bool byBatch = areaByBatch;
-    stopAreaRun();
-    areaByBatch = false;
+    const bool byBatch = stopAreaRun();
     qDebug() << "Area analysis stopped";
     answerBatchLine(inBatchLine || byBatch);
     return true;
 }
 
-void Body::stopAreaRun()
+bool Body::stopAreaRun()
 {
     areaEngine->stop();
     areaRun = AreaRun::None;
     // A stopped save leaves the old file as it was.
     spectraFile.reset();
+    const bool byBatch = areaByBatch;
+    areaByBatch = false;
+    return byBatch;
 }
 
 bool Body::refuseWhileAreaRuns(const char* what)
@@ -122,7 +123,7 @@ void Body::areaRunFinished()
     case AreaRun::Lcf:
     case AreaRun::Elems:
         finishMapping();
-        return;
+        break;
     case AreaRun::RA:
         generateRAResImage();
         break;

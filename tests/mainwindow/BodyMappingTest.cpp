@@ -480,17 +480,20 @@ private slots:
 
     // The interpreter hears of a mapping only for a batch line: the one that started it (at its end
     // or stop) or the one that stops it. A mapping of the buttons that ends or is stopped by the
-    // button while a run waits on a load must not advance the run.
+    // button while a run waits on a load must not advance the run. Another analysis's button,
+    // refused meanwhile, changes neither.
     void batchAnswers_data()
     {
         QTest::addColumn<bool>("startByBatch");
-        QTest::addColumn<int>("stop"); // 0 none, 1 the button, 2 a batch line
+        QTest::addColumn<int>("stop"); // 0 none, 1 the button, 2 a batch line, 3 none, a calibration clicked
         QTest::addColumn<int>("answers");
         QTest::newRow("button, to its end") << false << 0 << 0;
         QTest::newRow("button, stopped by the button") << false << 1 << 0;
         QTest::newRow("button, stopped by a batch line") << false << 2 << 1;
         QTest::newRow("batch line, stopped by the button") << true << 1 << 1;
         QTest::newRow("batch line, to its end") << true << 0 << 1;
+        QTest::newRow("button, a calibration clicked meanwhile") << false << 3 << 0;
+        QTest::newRow("batch line, a calibration clicked meanwhile") << true << 3 << 1;
     }
     void batchAnswers()
     {
@@ -504,11 +507,13 @@ private slots:
         body.inBatchLine = startByBatch;
         body.startLCF2DAnalysis();
         body.inBatchLine = stop == 2;
-        if (stop != 0)
+        if (stop == 1 || stop == 2)
             body.startLCF2DAnalysis();
         body.inBatchLine = false;
+        if (stop == 3)
+            body.execCalibration();
         // A stop is synchronous: nothing of the stopped run is left to wait for.
-        QCOMPARE(body.areaEngine->isRunning(), stop == 0);
+        QCOMPARE(body.areaEngine->isRunning(), stop == 0 || stop == 3);
         QVERIFY(waitForArea(body));
         QVERIFY(!body.busy2D);
         QCOMPARE(done.count(), answers);
