@@ -46,19 +46,7 @@ double step1(double e) { return e >= 7100 ? 1 : 0; }
 double step2(double e) { return e >= 7110 ? 1 : 0; }
 
 // One frame per energy; value(x, y, e) gives each pixel.
-QVector<QVector<quint16>> stackOf(int w, int h, const std::function<double(int, int, double)>& value)
-{
-    QVector<QVector<quint16>> frames;
-    for (int k = 0; k < energies; ++k) {
-        const double e = firstE + stepE * k;
-        QVector<quint16> f;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                f << static_cast<quint16>(value(x, y, e));
-        frames << f;
-    }
-    return frames;
-}
+QVector<QVector<quint16>> stackOf(int w, int h, const std::function<double(int, int, double)>& value) { return framesOf(w, h, energies, firstE, stepE, value); }
 
 bool writeReference(const QString& name, double (*step)(double))
 {
