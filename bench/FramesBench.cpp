@@ -28,15 +28,7 @@ constexpr int stackSide = 1024;
 const QStringList& stackFiles()
 {
     static QTemporaryDir dir;
-    static QStringList files;
-    if (files.isEmpty()) {
-        std::mt19937 rng(7);
-        for (int k = 0; k < stackFrames; ++k) {
-            const QString path = dir.filePath(QString("frame%1.tif").arg(k));
-            writeRandomFrame(path, stackSide, rng, 1000, 40000);
-            files << path;
-        }
-    }
+    static const QStringList files = writeRandomStack(dir.path(), stackFrames, stackSide, 7, 1000, 40000);
     return files;
 }
 

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -23,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <limits>
-#include <random>
 
 namespace {
 
@@ -33,14 +31,7 @@ constexpr int frameCount = 300;
 const QStringList& frameFiles()
 {
     static QTemporaryDir dir;
-    static QStringList names;
-    if (names.isEmpty()) {
-        std::mt19937 gen(7);
-        for (int k = 0; k < frameCount; ++k) {
-            names << QDir(dir.path()).filePath(QStringLiteral("f%1.tif").arg(k, 3, 10, QLatin1Char('0')));
-            writeRandomFrame(names.last(), side, gen, 1000, 60000);
-        }
-    }
+    static const QStringList names = writeRandomStack(dir.path(), frameCount, side, 7, 1000, 60000);
     return names;
 }
 

@@ -5,7 +5,9 @@
 
 #include "core/TiffWriter.h"
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <random>
 #include <vector>
@@ -19,6 +21,19 @@ inline bool writeRandomFrame(const QString& path, int side, std::mt19937& gen, i
     for (auto& v : samples)
         v = static_cast<quint16>(dist(gen));
     return TiffWriter().write16(path, side, side, samples.data());
+}
+
+// count such frames frame000.tif, frame001.tif, ... in dir, drawn in that order from one generator
+// seeded with seed, so every run reads the same stack; their paths in load order.
+inline QStringList writeRandomStack(const QString& dir, int count, int side, unsigned seed, int lo, int hi)
+{
+    std::mt19937 gen(seed);
+    QStringList paths;
+    for (int k = 0; k < count; ++k) {
+        paths << QDir(dir).filePath(QStringLiteral("frame%1.tif").arg(k, 3, 10, QLatin1Char('0')));
+        writeRandomFrame(paths.last(), side, gen, lo, hi);
+    }
+    return paths;
 }
 
 #endif

@@ -4,7 +4,6 @@
 // energies with 11 I0 frames between them, so the I0 interpolation takes part, an energy-shift
 // map that varies from pixel to pixel and a walk that reaches past the image on every side.
 #include "analysis/AreaEngine.h"
-#include "common/BodyStack.h"
 #include "analysis/AnalyzeProc.h"
 #include "analysis/BlockSpectraWork.h"
 #include "analysis/CalibAreaWork.h"
@@ -13,6 +12,7 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
+#include "common/BodyStack.h"
 #include "common/Compare.h"
 #include "core/FFT.h"
 #include "core/Globals.h"
@@ -199,15 +199,8 @@ private slots:
         initGlobals();
         poolThreads = QThreadPool::globalInstance()->maxThreadCount();
         body = std::make_unique<Body>();
-        QVector<QVector<quint16>> i1;
-        for (int k = 0; k < energies; ++k) {
-            const double e = firstE + stepE * k;
-            QVector<quint16> f;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    f << static_cast<quint16>(20000 * std::exp(-(0.3 + 0.05 * x + 0.9 * edge(e, 7100 + 3 * y) + 0.0004 * (e - firstE))) + 7 * x * y);
-            i1 << f;
-        }
+        const auto i1 = framesOf(width, height, energies, firstE, stepE,
+            [](int x, int y, double e) { return 20000 * std::exp(-(0.3 + 0.05 * x + 0.9 * edge(e, 7100 + 3 * y) + 0.0004 * (e - firstE))) + 7 * x * y; });
         QVERIFY(loadStack(*body, QDir(dir.path()), width, height, firstE, stepE, i1));
         // I0 every 40 eV, brighter to the right and rising with energy.
         QStringList names;

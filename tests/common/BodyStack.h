@@ -12,6 +12,24 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+// count frames of width x height at the energies e0, e0 + de, ...; value(x, y, e) gives each
+// sample, cut to 16 bits.
+inline QVector<QVector<quint16>> framesOf(int width, int height, int count, double e0, double de, const std::function<double(int, int, double)>& value)
+{
+    QVector<QVector<quint16>> frames;
+    for (int k = 0; k < count; ++k) {
+        const double e = e0 + de * k;
+        QVector<quint16> f;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                f << static_cast<quint16>(value(x, y, e));
+        frames << f;
+    }
+    return frames;
+}
+
 // True once the whole stack is loaded and shown with the view window on the whole image.
 inline bool loadStack(Body& body, const QDir& dir, int width, int height, double e0, double de, const QVector<QVector<quint16>>& frames)
 {

@@ -8,19 +8,23 @@
 // stack holds 1000 + 400 (f s1 + (1 - f) s2): flat below and above the edges, so the block's
 // straight background lines are exact and its normalised spectrum is f s1 + (1 - f) s2. The fit
 // then gives the fractions f and 1 - f, and the amounts those times the jump, 400 per pixel summed.
-#include "common/BodyStack.h"
 #include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
 #include "analysis/AreaEngine.h"
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
 #include "common/AreaWait.h"
+#include "common/BodyStack.h"
 #include "common/Compare.h"
+#include "common/MessageCapture.h"
 #include "core/Globals.h"
+#include "core/TiffData.h"
 #include "mainwindow/CalibCtrl.h"
+#include "mainwindow/SelectDataFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,19 +46,7 @@ double step1(double e) { return e >= 7100 ? 1 : 0; }
 double step2(double e) { return e >= 7110 ? 1 : 0; }
 
 // One frame per energy; value(x, y, e) gives each pixel.
-QVector<QVector<quint16>> stackOf(int w, int h, const std::function<double(int, int, double)>& value)
-{
-    QVector<QVector<quint16>> frames;
-    for (int k = 0; k < energies; ++k) {
-        const double e = firstE + stepE * k;
-        QVector<quint16> f;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                f << static_cast<quint16>(value(x, y, e));
-        frames << f;
-    }
-    return frames;
-}
+QVector<QVector<quint16>> stackOf(int w, int h, const std::function<double(int, int, double)>& value) { return framesOf(w, h, energies, firstE, stepE, value); }
 
 bool writeReference(const QString& name, double (*step)(double))
 {
@@ -353,6 +345,17 @@ private slots:
         body.readI0Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true);
         QVERIFY(body.i0LoadRequests.isEmpty());
         QCOMPARE(body.i1Frames, frames);
+        // Nor do the frames it reads move: a shift or a clear of the shifts is refused too.
+        {
+            MessageCapture capture;
+            body.SelectI1Files->Selected->setCurrentIndex(0);
+            body.setImgShift(3, -2);
+            QCOMPARE(MessageCapture::messages().count(QStringLiteral("An area analysis is running: no shift until it ends")), 1);
+            body.clearAllShifts();
+            QCOMPARE(MessageCapture::messages().count(QStringLiteral("An area analysis is running: no shift until it ends")), 2);
+        }
+        for (const TiffData* f : body.i1Frames)
+            QVERIFY(f->shiftX == 0 && f->shiftY == 0);
         QVERIFY(waitForArea(body));
         QCOMPARE(done.count(), 1); // the mapping of the button answers no line
         for (int y = 0; y < lcfH; ++y)

@@ -1,12 +1,11 @@
 // End to end: the real program binary starts under the offscreen platform, shows its windows
 // and, when its main window is closed, shuts down and returns 0 by itself. A broken link of the
 // resources, a crash at start or at shutdown, or a leak reported by the sanitizers fails here.
+#include "common/ProgramRun.h"
 #include "common/TextFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,9 +29,6 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, buttonText);
         QFETCH(QString, script);
-        const QString binary = qEnvironmentVariable("ORVANE_BINARY");
-        QVERIFY2(!binary.isEmpty(), "ORVANE_BINARY is not set");
-
         // The working directory holds no config.cfg, so only the command line counts.
         QTemporaryDir cwd;
         QVERIFY(cwd.isValid());
@@ -42,14 +38,8 @@ private slots:
             args << QStringLiteral("-b") << bat << QStringLiteral("-x");
         }
         QProcess program;
-        program.setWorkingDirectory(cwd.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ORVANE_PROBE_PLUGIN_PATH));
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orvaneprobe"));
-        program.setProcessEnvironment(env);
-        program.start(binary, args);
-        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        QString why;
+        QVERIFY2(startProgram(program, args, cwd.path(), QStringLiteral(ORVANE_PROBE_PLUGIN_PATH), why), qPrintable(why));
         QVERIFY2(program.waitForFinished(20000), "the program did not end after its main window was closed");
 
         const QString err = QString::fromUtf8(program.readAllStandardError());

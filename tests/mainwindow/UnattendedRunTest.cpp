@@ -1,10 +1,9 @@
 // The real program binary started for an unattended run: with "-x" the batch log also reaches
 // standard error, and a "-b" script that cannot be read is reported there; with "-x" as well the
 // program ends at once with a failure status instead of waiting for a window to be closed.
+#include "common/ProgramRun.h"
 #include "common/TextFiles.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,8 +30,6 @@ private slots:
         QFETCH(bool, runAtStart);
         QFETCH(QStringList, onStderr);
         QFETCH(int, exitCode);
-        const QString binary = qEnvironmentVariable("ORVANE_BINARY");
-        QVERIFY2(!binary.isEmpty(), "ORVANE_BINARY is not set");
         QTemporaryDir cwd;
         QVERIFY(cwd.isValid());
         script.replace(QLatin1String("%D"), cwd.path());
@@ -47,17 +44,11 @@ private slots:
         if (runAtStart)
             args << QStringLiteral("-x");
 
+        // Without -x the probe plugin closes the window that stays for the user.
+        const QString probe = runAtStart ? QString() : QStringLiteral(ORVANE_PROBE_PLUGIN_PATH);
         QProcess program;
-        program.setWorkingDirectory(cwd.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!runAtStart) {
-            env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ORVANE_PROBE_PLUGIN_PATH));
-            env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orvaneprobe"));
-        }
-        program.setProcessEnvironment(env);
-        program.start(binary, args);
-        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        QString why;
+        QVERIFY2(startProgram(program, args, cwd.path(), probe, why), qPrintable(why));
         if (!program.waitForFinished(50000)) {
             program.kill();
             program.waitForFinished();
