@@ -129,6 +129,26 @@ double TiffData::windowSum(int x, int y, int dx, int dy) const
     }
 }
 
+I0Bracket i0BracketAt(const QVector<TiffData*>& frames, double e)
+{
+    auto energyOf = [&](int k) { return frames[k] != nullptr ? frames[k]->energy : 0.0; };
+    const int n = frames.size();
+    if (e < energyOf(0))
+        return { 0, 1 };
+    if (e >= energyOf(n - 1))
+        return { n - 2, n - 1 };
+    int lo = 0;
+    int hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (e >= energyOf(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return { lo, hi };
+}
+
 double interpolateWindowSum(const QVector<TiffData*>& frames, double e, int x, int y, int dx, int dy)
 {
     const int n = frames.size();
@@ -138,26 +158,8 @@ double interpolateWindowSum(const QVector<TiffData*>& frames, double e, int x, i
     auto energyOf = [&](int k) { return frames[k] != nullptr ? frames[k]->energy : 0.0; };
     if (n == 1)
         return sum(0);
-    int lo = 0;
-    int hi = 1;
-    if (e < energyOf(0)) {
-        lo = 0;
-        hi = 1;
-    } else if (e >= energyOf(n - 1)) {
-        lo = n - 2;
-        hi = n - 1;
-    } else {
-        lo = 0;
-        hi = n - 1;
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            if (e >= energyOf(mid))
-                lo = mid;
-            else
-                hi = mid;
-        }
-    }
-    return interpolate(e, energyOf(lo), sum(lo), energyOf(hi), sum(hi));
+    const I0Bracket b = i0BracketAt(frames, e);
+    return interpolate(e, energyOf(b.lo), sum(b.lo), energyOf(b.hi), sum(b.hi));
 }
 
 void deleteTiffDataList(QVector<TiffData*>& frames)

@@ -87,6 +87,15 @@ private:
 // between the two frames around e and extrapolated from the end frames; 1.0 for an empty stack.
 double interpolateWindowSum(const QVector<TiffData*>& frames, double e, int x, int y, int dx, int dy);
 
+// The two frames that interpolateWindowSum interpolates between at energy e: the end pairs outside
+// the list, else a bisection, so an unsorted list always picks the same pair for e. Needs at least
+// two frames; a null frame reads energy 0.
+struct I0Bracket {
+    int lo;
+    int hi;
+};
+I0Bracket i0BracketAt(const QVector<TiffData*>& frames, double e);
+
 // Deletes every frame of the list and empties it.
 void deleteTiffDataList(QVector<TiffData*>& frames);
 

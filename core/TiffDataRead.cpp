@@ -70,18 +70,22 @@ struct TiffData::Rows {
         return true;
     }
 
-    // Uncompressed strips straight into the block, one read per strip. served is false where the
-    // file asks for the scanline path instead (compressed data, strips that do not cover the image).
-    bool readTiffStrips(TIFF* tif, const QString& name, bool& served)
+    // The rows per strip when the file's strips can be read straight into the block: uncompressed,
+    // and covering the image. 0 where the scanline path must serve.
+    uint32_t directStripRows(TIFF* tif) const
     {
         uint16_t compression = 0;
         uint32_t perStrip = 0;
         TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip);
         const quint64 strips = TIFFNumberOfStrips(tif);
-        served = compression == COMPRESSION_NONE && perStrip >= 1 && strips * perStrip >= height;
-        if (!served)
-            return false;
+        const bool direct = compression == COMPRESSION_NONE && perStrip >= 1 && strips * perStrip >= height;
+        return direct ? perStrip : 0;
+    }
+
+    // Uncompressed strips of perStrip rows straight into the block, one read per strip.
+    bool readTiffStrips(TIFF* tif, const QString& name, uint32_t perStrip)
+    {
         char* base = static_cast<char*>(block);
         uint32_t strip = 0;
         for (unsigned int row = 0; row < height; row += perStrip, ++strip) {
@@ -206,8 +210,8 @@ bool TiffData::readTiff(const QString& name)
         TIFFClose(tif);
         return false;
     }
-    bool served = false;
-    const bool ok = r.readTiffStrips(tif, name, served) || (!served && r.readTiffScanlines(tif, name));
+    const uint32_t perStrip = r.directStripRows(tif);
+    const bool ok = perStrip > 0 ? r.readTiffStrips(tif, name, perStrip) : r.readTiffScanlines(tif, name);
     TIFFClose(tif);
     if (!ok)
         return false;

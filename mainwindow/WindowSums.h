@@ -1,21 +1,13 @@
 #ifndef ORVANE_MAINWINDOW_WINDOWSUMS_H
 #define ORVANE_MAINWINDOW_WINDOWSUMS_H
 
-#include <QVector>
+#include "core/TiffData.h"
 
-class TiffData;
+#include <QVector>
 
 // Window sums shared by the spectrum and the profiles at the cursor. Each result equals what
 // TiffData::windowSum and interpolateWindowSum give position by position; only the work is shared.
-
-// The two I0 frames that interpolateWindowSum interpolates between at energy e (the end pairs
-// outside the list, and in the same order of tests, so an unsorted list picks the same pair).
-// Needs at least two frames, none of them null.
-struct I0Bracket {
-    int lo;
-    int hi;
-};
-I0Bracket i0BracketAt(const QVector<TiffData*>& frames, double e);
+// The I0 frames they interpolate between are those of i0BracketAt.
 
 // windowSum(x, at, dx, dy) for x = 0 .. count - 1 (alongRow), or windowSum(at, y, dx, dy) for
 // y = 0 .. count - 1. Integer samples are summed exactly, so the shared partial sums give the

@@ -138,7 +138,7 @@ void Kurvex::onMouseMoved()
     if (mouse->pressed && mouse->actionCode(mouse->pressButton, static_cast<int>(mouse->pressModifiers)) == 0) {
         // The drag moves the axis on show: in the raw and Fourier views their index range.
         const ShownX shown = shownX();
-        if (shown.index && !(shown.span > 0))
+        if (!shown.movable())
             return;
         coord.setRealXRange(*shown.lo, *shown.hi);
         const double d = coord.screenToRealX(mouse->prevPos.x()) - coord.screenToRealX(pos.x());
@@ -159,8 +159,7 @@ void Kurvex::onWheelMoved()
     coord.applyMargins();
     // The wheel zooms the axis on show; in the spectrum views the last paint's range stays.
     const ShownX shown = shownX();
-    // An index view without points has no axis to zoom.
-    if (shown.index && !(shown.span > 0))
+    if (!shown.movable())
         return;
     if (shown.index)
         coord.setRealXRange(*shown.lo, *shown.hi);

@@ -74,6 +74,8 @@ public:
         double* hi;
         double span; // the data's extent: the full energy range, or the number of indices
         IndexRange* index; // null in the spectrum views
+        // An index view without points has no axis to move or zoom.
+        bool movable() const { return index == nullptr || span > 0; }
     };
     ShownX shownX();
     // A zoom-in stops at this fraction of the data's span, so zooming out always comes back.
