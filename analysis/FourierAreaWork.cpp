@@ -14,10 +14,7 @@ QVector<double> FourierAreaWork::runRow(const ScanIter& walk, int row, const std
     double* sgh = out.data() + 2;
     double* shh = out.data() + 2 + n;
     FFT fft;
-    {
-        std::lock_guard<std::mutex> lock(planner);
-        fft.setSize(n);
-    }
+    fft.setSize(n);
     BlockStack::Buffers b;
     const int cy = walk.cyFirst + row * walk.ystep;
     const int blocks = walk.blocksPerRow();
@@ -45,7 +42,5 @@ QVector<double> FourierAreaWork::runRow(const ScanIter& walk, int row, const std
         }
     }
     out[0] = complete ? 1 : 0;
-    std::lock_guard<std::mutex> lock(planner);
-    fft.release();
     return out;
 }

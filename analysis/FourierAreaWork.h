@@ -3,8 +3,6 @@
 
 #include "analysis/AreaWork.h"
 
-#include <mutex>
-
 // The sums of the Fourier correlation over the blocks of one row: each block's I1 sequence is
 // transformed along the stack and its magnitudes h[p] are set against the block's first-frame
 // window sum g. A row gives, in this order: 1 when it is complete (0 when a transform's buffers
@@ -17,10 +15,6 @@ public:
     // Unused: a row is summed as a whole.
     void block(int, int, int, int, BlockStack::Buffers&, double*) const override { }
     QVector<double> runRow(const ScanIter& walk, int row, const std::atomic<bool>* cancel) const override;
-
-private:
-    // The transform's planner is not safe on several threads at once.
-    mutable std::mutex planner;
 };
 
 #endif

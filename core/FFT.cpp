@@ -3,18 +3,30 @@
 #include "core/Spectrum.h"
 
 #include <cmath>
+#include <mutex>
+
+namespace {
+// FFTW's planner keeps process-wide state: only fftw_execute may run on several threads at once,
+// so every plan of the process is made and destroyed under this one lock.
+std::mutex& plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}
 
 FFT::~FFT() { release(); }
 
 void FFT::release()
 {
     // The plans belong to the buffers: each size change would otherwise leak two plans.
-    if (planForward) {
-        fftw_destroy_plan(planForward);
+    if (planForward || planBackward) {
+        std::lock_guard<std::mutex> lock(plannerLock());
+        if (planForward)
+            fftw_destroy_plan(planForward);
+        if (planBackward)
+            fftw_destroy_plan(planBackward);
         planForward = nullptr;
-    }
-    if (planBackward) {
-        fftw_destroy_plan(planBackward);
         planBackward = nullptr;
     }
     fftw_complex** buffers[] = { &in, &out, &in2, &out2 };
@@ -47,6 +59,7 @@ void FFT::setSize(int size)
         release();
         return;
     }
+    std::lock_guard<std::mutex> lock(plannerLock());
     planForward = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
     planBackward = fftw_plan_dft_1d(n, in2, out2, FFTW_BACKWARD, FFTW_ESTIMATE);
 }

@@ -6,7 +6,8 @@
 class Spectrum;
 
 // One-dimensional complex transform of n samples (unnormalised, both directions) with
-// buffers and plans kept while the size stays. Owns its buffers; not copyable.
+// buffers and plans kept while the size stays. Owns its buffers; not copyable. Objects on
+// different threads may plan, transform and release at the same time.
 class FFT {
 public:
     int n = 0; // 0 while no buffers exist

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 #include <atomic>
 #include <cmath>
@@ -397,6 +398,26 @@ private slots:
             QCOMPARE(order[r], r);
         QVERIFY(rowsRight);
         QVERIFY(furthest < ahead);
+    }
+
+    // The spectrum plot plans its transform on the window's thread while a Fourier run plans
+    // one per row on the pool; FFTW's planner is not reentrant (the sanitizer build catches
+    // the double free or heap corruption of two planners at once).
+    void fourierPlansBesideWindowPlans()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(4);
+        const FourierAreaWork w(stack());
+        const QVector<double> once = AreaEngine::runAll(walk, w);
+        QFuture<bool> runs = QtConcurrent::run([&] {
+            for (int i = 0; i < 100; ++i)
+                if (AreaEngine::runAll(walk, w) != once)
+                    return false;
+            return true;
+        });
+        FFT fft;
+        for (int size = 2; !runs.isFinished(); size = size % 300 + 2)
+            fft.setSize(size);
+        QVERIFY(runs.result());
     }
 
     // The row sums are added in walk order rather than block by block: equal to 1e-12.
