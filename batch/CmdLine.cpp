@@ -19,13 +19,11 @@ void CmdLine::setLine(const QString& text)
     runLine = line;
     if (line.isEmpty())
         return;
-    QString rest = nextItem(line, command);
-    while (!rest.isEmpty()) {
-        QString item;
-        rest = nextItem(rest, item);
-        if (!item.isEmpty())
-            args << item;
-    }
+    const QStringList items = splitItems(line);
+    command = items.first();
+    for (int i = 1; i < items.size(); ++i)
+        if (!items.at(i).isEmpty())
+            args << items.at(i);
     isLabel = command.startsWith(QLatin1Char(':'));
 }
 

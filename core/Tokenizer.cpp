@@ -30,34 +30,47 @@ int lastNonSpace(const QString& s)
 }
 }
 
-QString nextItem(const QString& line, QString& item)
+int nextItemAt(const QString& line, int from, QString& item)
 {
-    const int b = firstNonSpace(line, 0);
+    const int end = line.length();
+    const int b = firstNonSpace(line, from);
     if (b < 0) {
         item = QString();
-        return QString();
+        return end;
     }
     if (line.at(b) == quote) {
         const int e = line.indexOf(quote, b + 1);
         if (e >= 0) {
             item = line.mid(b + 1, e - b - 1);
-            return line.mid(e + 1);
+            return e + 1;
         }
-        qDebug() << QString("In a line [%1] item is started from quote but not ended by quote").arg(line);
+        qDebug() << QString("In a line [%1] item is started from quote but not ended by quote").arg(line.mid(from));
         item = line.mid(b + 1);
-        return QString();
+        return end;
     }
     const int d = firstSpace(line, b);
-    QString rest;
-    if (d >= 0) {
-        item = line.mid(b, d - b);
-        rest = line.mid(d);
-    } else {
-        item = line.mid(b);
-    }
+    item = d >= 0 ? line.mid(b, d - b) : line.mid(b);
     if (item.endsWith(quote))
-        qDebug() << QString("In a line [%1] item is started from not quote but ended by quote").arg(line);
-    return rest;
+        qDebug() << QString("In a line [%1] item is started from not quote but ended by quote").arg(line.mid(from));
+    return d >= 0 ? d : end;
+}
+
+QString nextItem(const QString& line, QString& item)
+{
+    const int rest = nextItemAt(line, 0, item);
+    return rest < line.length() ? line.mid(rest) : QString();
+}
+
+QStringList splitItems(const QString& line)
+{
+    QStringList items;
+    QString item;
+    int at = 0;
+    do {
+        at = nextItemAt(line, at, item);
+        items << item;
+    } while (at < line.length());
+    return items;
 }
 
 bool hasLineContinuation(QString& line)

@@ -2,6 +2,7 @@
 #define CORE_TOKENIZER_H
 
 #include <QString>
+#include <QStringList>
 
 // Cutting one line of text into items: white-space-separated, or enclosed in straight
 // double quotes; no escape character. Stateless, safe in any thread.
@@ -10,6 +11,14 @@
 // quoted item the text directly behind the closing quote, after an unquoted one the text
 // from the white space that ended it.
 QString nextItem(const QString& line, QString& item);
+
+// nextItem on the text of line from index from on, without copying it: returns the index in
+// line where the rest begins (line's length when no rest is left). Warnings name that text.
+int nextItemAt(const QString& line, int from, QString& item);
+
+// The items that nextItem gives when called again on each rest until the rest is empty (the
+// first always, so an empty line gives one empty item); linear in the line's length.
+QStringList splitItems(const QString& line);
 
 // True when the last visible character is '\'; the line is then cut just before it.
 bool hasLineContinuation(QString& line);

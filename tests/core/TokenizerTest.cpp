@@ -109,14 +109,25 @@ void TokenizerTest::nextItemCases()
     }
 }
 
+// splitItems walks the line by index where the batch parser once called nextItem on each rest it
+// returned: the same items and the same warnings, in the same order.
 void TokenizerTest::itemsUntilRestEmpty_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("mixed") << "  cmd \"a b\"\t c\"d\" \"e" << QStringList { "cmd", "a b", "c\"d\"", "e" };
+    QTest::newRow("empty line") << "" << QStringList { "" };
+    QTest::newRow("only blanks") << " \t " << QStringList { "" };
     QTest::newRow("trailing blanks give one empty item") << "x  " << QStringList { "x", "" };
     QTest::newRow("adjacent quoted items") << "\"a\"\"b\"" << QStringList { "a", "b" };
+    QTest::newRow("empty quoted items") << "\"\" \"\"" << QStringList { "", "" };
+    QTest::newRow("quote closing the line") << "a \"b\"" << QStringList { "a", "b" };
+    QTest::newRow("text glued to quotes") << "x\"y\" \"z\"w" << QStringList { "x\"y\"", "z", "w" };
+    QTest::newRow("unclosed quote takes the rest") << "a \"b c  " << QStringList { "a", "b c  " };
+    QTest::newRow("warnings name the rest") << "p\" q\" \"r" << QStringList { "p\"", "q\"", "r" };
+    QTest::newRow("hash and backslash are ordinary") << "a#b \\ c\\ \"#\"" << QStringList { "a#b", "\\", "c\\", "#" };
+    QTest::newRow("unicode blanks") << QString("a") + QChar(0x3000) + "b" + QChar(0xa0) << QStringList { "a", "b", "" };
 }
 
 void TokenizerTest::itemsUntilRestEmpty()
@@ -124,16 +135,23 @@ void TokenizerTest::itemsUntilRestEmpty()
     QFETCH(QString, line);
     QFETCH(QStringList, items);
 
+    QStringList looped;
+    QStringList loopWarnings;
+    {
+        MessageCapture capture;
+        QString rest = line;
+        QString item;
+        do {
+            rest = nextItem(rest, item);
+            looped << item;
+            QVERIFY(looped.size() <= line.size() + 1); // every call consumes something
+        } while (!rest.isEmpty());
+        loopWarnings = capture.messages();
+    }
     MessageCapture capture;
-    QStringList got;
-    QString rest = line;
-    QString item;
-    do {
-        rest = nextItem(rest, item);
-        got << item;
-        QVERIFY(got.size() <= line.size() + 1); // every call consumes something
-    } while (!rest.isEmpty());
-    QCOMPARE(got, items);
+    QCOMPARE(splitItems(line), items);
+    QCOMPARE(looped, items);
+    QCOMPARE(capture.messages(), loopWarnings);
 }
 
 void TokenizerTest::continuation_data()
