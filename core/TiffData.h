@@ -75,7 +75,7 @@ public:
 
 private:
     struct Rows;
-    bool readTiff(const QString& name);
+    bool readTiff(const QString& name, quint64 fileBytes);
     bool readImg(QFile& file, const QString& name);
     bool readKvda(const QString& name);
     // Takes over freshly read rows on success; the previous content is released first.

@@ -4,6 +4,7 @@
 #include "core/TiffData.h"
 
 #include "core/FrameBlocks.h"
+#include "core/InputFile.h"
 #include "core/SafeConvert.h"
 #include "core/TextUtil.h"
 #include "core/Tokenizer.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <tiffio.h>
@@ -70,28 +72,61 @@ struct TiffData::Rows {
         return true;
     }
 
-    // The rows per strip when the file's strips can be read straight into the block: uncompressed,
-    // and covering the image. 0 where the scanline path must serve.
+    // The rows per strip when the file's strips cover the image and can be read straight into the
+    // block; 0 where the scanline path must serve.
     uint32_t directStripRows(TIFF* tif) const
+    {
+        uint32_t perStrip = 0;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip);
+        const quint64 strips = TIFFNumberOfStrips(tif);
+        return perStrip >= 1 && strips * perStrip >= height ? perStrip : 0;
+    }
+
+    // Whether every strip that holds rows of the image lies in the file behind its header, and an
+    // uncompressed one holds all its rows. Strip tables shorter than the strip count are padded
+    // with offset 0 by libtiff, which would read the header as samples. On failure the first row
+    // of the first strip that fails.
+    bool stripsInFile(TIFF* tif, quint64 fileBytes, unsigned int* badRow) const
     {
         uint16_t compression = 0;
         uint32_t perStrip = 0;
         TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip);
-        const quint64 strips = TIFFNumberOfStrips(tif);
-        const bool direct = compression == COMPRESSION_NONE && perStrip >= 1 && strips * perStrip >= height;
-        return direct ? perStrip : 0;
+        const quint64 rowsPerStrip = std::max<quint64>(perStrip, 1);
+        const quint64 header = TIFFIsBigTIFF(tif) ? 16 : 8;
+        const quint64 strips = std::min<quint64>(TIFFNumberOfStrips(tif), (height + rowsPerStrip - 1) / rowsPerStrip);
+        for (quint64 k = 0; k < strips; ++k) {
+            const quint64 first = k * rowsPerStrip;
+            const quint64 rows = std::min<quint64>(rowsPerStrip, height - first);
+            const quint64 offset = TIFFGetStrileOffset(tif, static_cast<uint32_t>(k));
+            const quint64 bytes = TIFFGetStrileByteCount(tif, static_cast<uint32_t>(k));
+            const bool inFile = offset >= header && offset <= fileBytes && bytes >= 1 && bytes <= fileBytes - offset;
+            if (!inFile || (compression == COMPRESSION_NONE && bytes < rows * scanlineSize)) {
+                *badRow = static_cast<unsigned int>(first);
+                return false;
+            }
+        }
+        return true;
     }
 
-    // Uncompressed strips of perStrip rows straight into the block, one read per strip.
+    // Strips of perStrip rows straight into the block, one decode per strip. A decoder may report
+    // a strip read while writing none or only the start of it (the block would keep an earlier
+    // frame's samples), so the strip's last sample is preset: when it still holds the preset, the
+    // strip is decoded again over another preset, and a strip that keeps both was not written.
     bool readTiffStrips(TIFF* tif, const QString& name, uint32_t perStrip)
     {
+        constexpr quint16 preset = 0x5AA5;
         char* base = static_cast<char*>(block);
         uint32_t strip = 0;
         for (unsigned int row = 0; row < height; row += perStrip, ++strip) {
             const unsigned int n = static_cast<unsigned int>(std::min<quint64>(perStrip, height - row));
             const tmsize_t bytes = static_cast<tmsize_t>(n) * scanlineSize;
-            if (TIFFReadEncodedStrip(tif, strip, base + static_cast<size_t>(row) * scanlineSize, bytes) != bytes) {
+            char* at = base + static_cast<size_t>(row) * scanlineSize;
+            char* last = at + bytes - sizeof(quint16);
+            bool ok = decodeStrip(tif, strip, at, bytes, last, preset);
+            if (ok && lastSample(last) == preset)
+                ok = decodeStrip(tif, strip, at, bytes, last, static_cast<quint16>(~preset)) && lastSample(last) != static_cast<quint16>(~preset);
+            if (!ok) {
                 qDebug() << "Error on reading scanline" << name << row;
                 return false;
             }
@@ -101,7 +136,20 @@ struct TiffData::Rows {
         return true;
     }
 
-    // Scanline by scanline into the block's rows, for whatever the strip path does not serve.
+    static quint16 lastSample(const char* at)
+    {
+        quint16 v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+
+    static bool decodeStrip(TIFF* tif, uint32_t strip, char* at, tmsize_t bytes, char* last, quint16 preset)
+    {
+        std::memcpy(last, &preset, sizeof preset);
+        return TIFFReadEncodedStrip(tif, strip, at, bytes) == bytes;
+    }
+
+    // Scanline by scanline into the block's rows, for files whose strips do not cover the image.
     bool readTiffScanlines(TIFF* tif, const QString& name)
     {
         for (unsigned int row = 0; row < height; ++row) {
@@ -154,7 +202,7 @@ void TiffData::adopt(Rows& r, const QString& name)
 bool TiffData::load(const QString& name)
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openInputFile(file, QIODevice::ReadOnly, InputLimit::frameBytes)) {
         qDebug() << "Can not open (1)" << name;
         return false;
     }
@@ -164,8 +212,9 @@ bool TiffData::load(const QString& name)
         return false;
     }
     if (head.startsWith("II") || head.startsWith("MM")) {
+        const quint64 fileBytes = static_cast<quint64>(file.size());
         file.close();
-        return readTiff(name);
+        return readTiff(name, fileBytes);
     }
     if (head.startsWith("IM"))
         return readImg(file, name);
@@ -176,7 +225,7 @@ bool TiffData::load(const QString& name)
     return false;
 }
 
-bool TiffData::readTiff(const QString& name)
+bool TiffData::readTiff(const QString& name, quint64 fileBytes)
 {
     // "m": no memory mapping, so an uncompressed strip is read by one read() straight into the frame.
     TIFF* tif = TIFFOpen(QFile::encodeName(name).constData(), "rm");
@@ -210,6 +259,19 @@ bool TiffData::readTiff(const QString& name)
         TIFFClose(tif);
         return false;
     }
+    unsigned int badRow = 0;
+    if (!r.stripsInFile(tif, fileBytes, &badRow)) {
+        qDebug() << "Error on reading scanline" << name << badRow;
+        TIFFClose(tif);
+        return false;
+    }
+    // With libdeflate, libtiff decodes a strip read whole in one call that wants room for the
+    // entire stream; a stream longer than the strip, as writers of whole strips leave the last
+    // one, is then reported read with nothing written. zlib decodes what fits.
+    uint16_t compression = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        TIFFSetField(tif, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
     const uint32_t perStrip = r.directStripRows(tif);
     const bool ok = perStrip > 0 ? r.readTiffStrips(tif, name, perStrip) : r.readTiffScanlines(tif, name);
     TIFFClose(tif);
@@ -289,7 +351,7 @@ void kvdaItems(const QString& line, QString items[4])
 bool TiffData::readKvda(const QString& name)
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, InputLimit::frameBytes)) {
         qDebug() << "Can not open" << name << "[" << file.error() << "]";
         return false;
     }

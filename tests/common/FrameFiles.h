@@ -44,6 +44,35 @@ template <typename SampleOf> bool writeTiffLayout(const QString& path, int w, in
     return ok;
 }
 
+// As writeTiffLayout with deflate, but every strip, the last one too, holds perStrip whole rows in
+// one stored (level 0) deflate block, as writers of whole strips make them: the last strip's
+// stream then holds more rows than the image has left.
+template <typename SampleOf> bool writeWholeStripsDeflate(const QString& path, int w, int h, int perStrip, SampleOf sampleOf)
+{
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (t == nullptr)
+        return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, perStrip);
+    QVector<quint16> strip(w * perStrip);
+    bool ok = true;
+    for (int first = 0, k = 0; first < h && ok; first += perStrip, ++k) {
+        for (int i = 0; i < strip.size(); ++i)
+            strip[i] = sampleOf(i % w, first + i / w);
+        // qCompress puts the length in front of the zlib stream.
+        const QByteArray z = qCompress(reinterpret_cast<const uchar*>(strip.constData()), strip.size() * 2, 0).mid(4);
+        ok = TIFFWriteRawStrip(t, static_cast<uint32_t>(k), const_cast<char*>(z.constData()), z.size()) == z.size();
+    }
+    TIFFClose(t);
+    return ok;
+}
+
 // A file that no frame reader accepts.
 inline bool writeBrokenFrame(const QString& name)
 {

@@ -16,9 +16,9 @@ namespace {
 // Sample (x, y) of the written images: spread over the whole 16-bit range, both bytes varying.
 quint16 sampleOf(int x, int y) { return static_cast<quint16>((x * 7919u + y * 104729u + (x ^ y) * 31u) & 0xFFFF); }
 
-bool writeTiff(const QString& path, int w, int h, int perStrip, int compression, const char* mode)
+bool writeTiff(const QString& path, int w, int h, int perStrip, int compression, const char* mode, bool wholeStrips)
 {
-    return writeTiffLayout(path, w, h, perStrip, compression, mode, sampleOf);
+    return wholeStrips ? writeWholeStripsDeflate(path, w, h, perStrip, sampleOf) : writeTiffLayout(path, w, h, perStrip, compression, mode, sampleOf);
 }
 
 } // namespace
@@ -29,6 +29,8 @@ private slots:
     void initTestCase();
     void tiffLayouts_data();
     void tiffLayouts();
+    void presetValuedStrips_data();
+    void presetValuedStrips();
     void shortKvdaDeclaringHugeSize();
 
 private:
@@ -44,17 +46,24 @@ void FrameBlockReadTest::tiffLayouts_data()
     QTest::addColumn<int>("perStrip");
     QTest::addColumn<int>("compression");
     QTest::addColumn<QString>("mode");
-    // Uncompressed files take the strip path; compressed ones the scanline path.
-    QTest::newRow("one strip") << 37 << 23 << 23 << COMPRESSION_NONE << "wl";
-    QTest::newRow("last strip shorter") << 37 << 23 << 5 << COMPRESSION_NONE << "wl";
-    QTest::newRow("a strip per row") << 16 << 9 << 1 << COMPRESSION_NONE << "wl";
-    QTest::newRow("strip longer than the image") << 16 << 9 << 1000 << COMPRESSION_NONE << "wl";
-    QTest::newRow("big-endian strips") << 37 << 23 << 4 << COMPRESSION_NONE << "wb";
-    QTest::newRow("odd width, big-endian") << 1 << 7 << 3 << COMPRESSION_NONE << "wb";
+    QTest::addColumn<bool>("wholeStrips"); // see writeWholeStripsDeflate
+    // Strips that cover the image are decoded whole into the block.
+    QTest::newRow("one strip") << 37 << 23 << 23 << COMPRESSION_NONE << "wl" << false;
+    QTest::newRow("last strip shorter") << 37 << 23 << 5 << COMPRESSION_NONE << "wl" << false;
+    QTest::newRow("a strip per row") << 16 << 9 << 1 << COMPRESSION_NONE << "wl" << false;
+    QTest::newRow("strip longer than the image") << 16 << 9 << 1000 << COMPRESSION_NONE << "wl" << false;
+    QTest::newRow("big-endian strips") << 37 << 23 << 4 << COMPRESSION_NONE << "wb" << false;
+    QTest::newRow("odd width, big-endian") << 1 << 7 << 3 << COMPRESSION_NONE << "wb" << false;
     if (TIFFIsCODECConfigured(COMPRESSION_LZW))
-        QTest::newRow("LZW scanlines") << 37 << 23 << 5 << COMPRESSION_LZW << "wl";
+        QTest::newRow("LZW strips") << 37 << 23 << 5 << COMPRESSION_LZW << "wl" << false;
     if (TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE))
-        QTest::newRow("deflate scanlines, big-endian") << 37 << 23 << 23 << COMPRESSION_ADOBE_DEFLATE << "wb";
+        QTest::newRow("deflate, big-endian") << 37 << 23 << 23 << COMPRESSION_ADOBE_DEFLATE << "wb" << false;
+    if (TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE)) {
+        // The reference decode of such a strip is the stream's first rows; a decoder that wants
+        // room for the whole stream may report the row read while writing none of it.
+        QTest::newRow("deflate, one-row last strip holding a whole strip") << 64 << 9 << 8 << COMPRESSION_ADOBE_DEFLATE << "w" << true;
+        QTest::newRow("deflate, short last strip holding a whole strip") << 37 << 23 << 5 << COMPRESSION_ADOBE_DEFLATE << "w" << true;
+    }
 }
 
 // Every sample as written, the range over all of them, and all rows in the frame's one block.
@@ -65,8 +74,9 @@ void FrameBlockReadTest::tiffLayouts()
     QFETCH(int, perStrip);
     QFETCH(int, compression);
     QFETCH(QString, mode);
+    QFETCH(bool, wholeStrips);
     const QString path = dir.filePath(QString("%1.tif").arg(QTest::currentDataTag()));
-    QVERIFY(writeTiff(path, w, h, perStrip, compression, qPrintable(mode)));
+    QVERIFY(writeTiff(path, w, h, perStrip, compression, qPrintable(mode), wholeStrips));
 
     TiffData f;
     QVERIFY(f.load(path));
@@ -90,6 +100,31 @@ void FrameBlockReadTest::tiffLayouts()
     f.clear();
     QVERIFY(f.sampleBlock == nullptr);
     QVERIFY(f.rows.isEmpty());
+}
+
+void FrameBlockReadTest::presetValuedStrips_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("value");
+    QTest::newRow("LZW") << COMPRESSION_LZW << 0x5AA5;
+    QTest::newRow("LZW, complement") << COMPRESSION_LZW << 0xA55A;
+    QTest::newRow("deflate") << COMPRESSION_ADOBE_DEFLATE << 0x5AA5;
+}
+
+// The strip reader presets each strip's last sample to tell an unwritten strip; strips whose samples
+// are that preset (or the second one) are still the file's samples, not a failed read.
+void FrameBlockReadTest::presetValuedStrips()
+{
+    QFETCH(int, compression);
+    QFETCH(int, value);
+    if (!TIFFIsCODECConfigured(static_cast<uint16_t>(compression)))
+        QSKIP("codec not built into libtiff");
+    const QString path = dir.filePath(QString("preset %1.tif").arg(QTest::currentDataTag()));
+    QVERIFY(writeTiffLayout(path, 5, 6, 4, compression, "w", [value](int, int) { return static_cast<quint16>(value); }));
+    TiffData f;
+    QVERIFY(f.load(path));
+    QCOMPARE(f.min, double(value));
+    QCOMPARE(f.max, double(value));
 }
 
 // 16384 x 16384 pixels declared, one data line held: the rest are 0, filled without visiting them,

@@ -19,9 +19,10 @@ constexpr int side = 1024; // one frame is 2 MB, the smallest block FrameBlocks 
 
 quint16 sampleOf(int x, int y, int seed) { return static_cast<quint16>((x * 7919u + y * 104729u + seed * 40503u) & 0xFFFF); }
 
-bool writeTiff(const QString& path, int h, int perStrip, int compression, int seed)
+bool writeTiff(const QString& path, int h, int perStrip, int compression, int seed, bool wholeStrips = false)
 {
-    return writeTiffLayout(path, side, h, perStrip, compression, "w", [seed](int x, int y) { return sampleOf(x, y, seed); });
+    const auto samples = [seed](int x, int y) { return sampleOf(x, y, seed); };
+    return wholeStrips ? writeWholeStripsDeflate(path, side, h, perStrip, samples) : writeTiffLayout(path, side, h, perStrip, compression, "w", samples);
 }
 
 } // namespace
@@ -34,29 +35,35 @@ private slots:
 
     void heldBlockShowsOnlyTheNewFrame_data()
     {
+        QTest::addColumn<int>("height");
         QTest::addColumn<int>("perStrip");
         QTest::addColumn<int>("compression");
-        QTest::newRow("one uncompressed strip") << side << COMPRESSION_NONE;
-        QTest::newRow("LZW strips, read by scanline") << 16 << COMPRESSION_LZW;
+        QTest::addColumn<bool>("wholeStrips"); // see writeWholeStripsDeflate
+        QTest::newRow("one uncompressed strip") << side << side << COMPRESSION_NONE << false;
+        QTest::newRow("LZW strips") << side << 16 << COMPRESSION_LZW << false;
+        // The last row's strip is one row whose stream holds eight.
+        QTest::newRow("deflate, one-row last strip holding a whole strip") << side + 1 << 8 << COMPRESSION_ADOBE_DEFLATE << true;
     }
 
     // A reused block still holds the released frame's samples: any row the reader skipped, or a
     // range taken over the block, would show them.
     void heldBlockShowsOnlyTheNewFrame()
     {
+        QFETCH(int, height);
         QFETCH(int, perStrip);
         QFETCH(int, compression);
+        QFETCH(bool, wholeStrips);
         QTemporaryDir dir;
         const QString first = dir.filePath("first.tif");
         const QString second = dir.filePath("second.tif");
-        QVERIFY(writeTiff(first, side, side, COMPRESSION_NONE, 1));
-        QVERIFY(writeTiff(second, side, perStrip, compression, 2));
+        QVERIFY(writeTiff(first, height, height, COMPRESSION_NONE, 1));
+        QVERIFY(writeTiff(second, height, perStrip, compression, 2, wholeStrips));
 
         auto* a = new TiffData;
         QVERIFY(a->load(first));
         const void* block = a->sampleBlock;
         delete a;
-        QCOMPARE(FrameBlocks::heldBytes(), size_t(side) * side * 2);
+        QCOMPARE(FrameBlocks::heldBytes(), size_t(side) * height * 2);
 
         TiffData b;
         QVERIFY(b.load(second));
@@ -64,7 +71,8 @@ private slots:
         QCOMPARE(FrameBlocks::heldBytes(), size_t(0));
         quint16 lo = 0xFFFF;
         quint16 hi = 0;
-        for (int y = 0; y < side; ++y) {
+        QCOMPARE(b.rows.size(), height);
+        for (int y = 0; y < height; ++y) {
             const quint16* row = static_cast<const quint16*>(b.rows[y]);
             for (int x = 0; x < side; ++x) {
                 if (row[x] != sampleOf(x, y, 2))

@@ -68,6 +68,54 @@ QByteArray tiffBytes(quint32 w, quint32 h, quint16 bits, quint16 spp, const QByt
     return b + pixels;
 }
 
+// A little-endian TIFF of w x h 16-bit samples in strips of perStrip rows, stored one after another,
+// whose StripOffsets and StripByteCounts tags list only the first offsetsGiven and countsGiven
+// strips (libtiff pads the missing ones with 0); countBytes, where not 0, replaces every byte count.
+QByteArray stripTiffBytes(quint32 w, quint32 h, quint32 perStrip, const QByteArray& pixels, int offsetsGiven, int countsGiven, quint32 countBytes = 0)
+{
+    const int entries = 10;
+    const quint32 ifdEnd = 8 + 2 + entries * 12 + 4;
+    const quint32 offsetsAt = ifdEnd;
+    const quint32 countsAt = offsetsAt + 4u * offsetsGiven;
+    const quint32 dataAt = countsAt + 4u * countsGiven;
+    const quint32 stripBytes = perStrip * w * 2;
+    QByteArray b("II");
+    appendLE16(b, 42);
+    appendLE32(b, 8);
+    appendLE16(b, entries);
+    auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        appendLE16(b, tag);
+        appendLE16(b, type);
+        appendLE32(b, count);
+        if (type == 3) {
+            appendLE16(b, static_cast<quint16>(value));
+            appendLE16(b, 0);
+        } else {
+            appendLE32(b, value);
+        }
+    };
+    auto countOf = [&](int k) { return countBytes != 0 ? countBytes : qMin<quint32>(stripBytes, static_cast<quint32>(pixels.size()) - k * stripBytes); };
+    entry(256, 4, 1, w);
+    entry(257, 4, 1, h);
+    entry(258, 3, 1, 16);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 1);
+    entry(273, 4, offsetsGiven, offsetsGiven == 1 ? dataAt : offsetsAt);
+    entry(277, 3, 1, 1);
+    entry(278, 4, 1, perStrip);
+    entry(279, 4, countsGiven, countsGiven == 1 ? countOf(0) : countsAt);
+    entry(339, 3, 1, SAMPLEFORMAT_UINT);
+    appendLE32(b, 0);
+    if (offsetsGiven > 1)
+        for (int k = 0; k < offsetsGiven; ++k)
+            appendLE32(b, dataAt + k * stripBytes);
+    if (countsGiven > 1)
+        for (int k = 0; k < countsGiven; ++k)
+            appendLE32(b, countOf(k));
+    b.append(static_cast<int>(dataAt) - b.size(), '\0');
+    return b + pixels;
+}
+
 QByteArray samples16(const QVector<quint16>& v)
 {
     QByteArray b;
@@ -167,6 +215,15 @@ void FrameReaderTest::tiff()
     QCOMPARE(f.max, 65535.0);
     QCOMPARE(f.sampleAt(2, 0), 65535.0);
     QCOMPARE(f.sampleAt(2, 1), 300.0);
+
+    // Four strips of one row, each listed in both strip tables.
+    QVector<quint16> v(16);
+    for (int i = 0; i < 16; ++i)
+        v[i] = static_cast<quint16>(1000 + 37 * i);
+    const QString strips = write("strips.tif", stripTiffBytes(4, 4, 1, samples16(v), 4, 4));
+    QVERIFY(f.load(strips));
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(f.sampleAt(i % 4, i / 4), double(v[i]));
 }
 
 void FrameReaderTest::im_data()
@@ -280,6 +337,15 @@ void FrameReaderTest::brokenFilesRefused_data()
         tiled = tiledFile.readAll();
     QTest::newRow("TIFF tiled") << tiled << "Not a 16-bit greyscale strip TIFF";
     QTest::newRow("TIFF truncated strip") << tiffBytes(100, 100, 16, 1, px, 20000) << "Error on reading scanline";
+    // Strip tables shorter than the strips: libtiff warns and puts the missing strips at offset 0, so
+    // the header would be read as rows 2 and 3.
+    const QByteArray px16 = samples16(QVector<quint16>(16, 9));
+    QTest::newRow("TIFF two of four strip offsets") << stripTiffBytes(4, 4, 1, px16, 2, 4) << "Error on reading scanline";
+    QTest::newRow("TIFF two of four strip byte counts") << stripTiffBytes(4, 4, 1, px16, 4, 2) << "Error on reading scanline";
+    QTest::newRow("TIFF one offset, one count for four strips") << stripTiffBytes(4, 4, 1, px16, 1, 1) << "Error on reading scanline";
+    QTest::newRow("TIFF strip counts short of the rows") << stripTiffBytes(4, 4, 2, px16, 2, 2, 12) << "Error on reading scanline";
+    // 3 x 65531 samples declared in a file of about 200 bytes: the strip reaches far past its end.
+    QTest::newRow("TIFF strip beyond the file") << stripTiffBytes(3, 65531, 65531, px16, 1, 1, 3 * 65531 * 2) << "Error on reading scanline";
     QByteArray shortRow = samples16(QVector<quint16>(50, 1));
     shortRow.chop(1);
     QTest::newRow("IM one byte short") << imBytes(10, 5, "X=1", shortRow) << "Error on reading (3)";
