@@ -2,6 +2,7 @@
 
 #include "batch/BatchDispatcher.h"
 #include "core/Globals.h"
+#include "core/InputFile.h"
 #include "core/SafeSave.h"
 
 #include <QDebug>
@@ -74,7 +75,7 @@ void BatchCtrl::load(QString fname) { setBatchFile(fname); }
 bool BatchCtrl::setBatchFile(QString fname)
 {
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::batchBytes))
         return false;
     QTextStream in(&f);
     QString text;

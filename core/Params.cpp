@@ -1,5 +1,6 @@
 #include "core/Params.h"
 
+#include "core/InputFile.h"
 #include "core/Tokenizer.h"
 
 #include <QDebug>
@@ -49,7 +50,7 @@ void Params::parseArgs(int argc, char** argv)
 void Params::readConfigFile(const QString& fname)
 {
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::configBytes)) {
         qDebug() << "Can't open config file : " << fname;
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/Spectrum.h"
 
 #include "core/EnergyWavelength.h"
+#include "core/InputFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -117,7 +118,7 @@ bool Spectrum::read9809(const QString& fname)
 {
     clear();
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::spectrumBytes))
         return false;
     QTextStream in(&f);
     double d = 3.13553;
@@ -153,7 +154,7 @@ bool Spectrum::readTwoColumn(const QString& fname)
 {
     clear();
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::spectrumBytes))
         return false;
     QTextStream in(&f);
     while (!in.atEnd()) {

@@ -1,5 +1,6 @@
 #include "core/XafsSpectrum.h"
 
+#include "core/InputFile.h"
 #include "core/SafeSave.h"
 
 #include <QDebug>
@@ -141,7 +142,7 @@ bool XafsSpectrum::is9809(QTextStream& in)
 bool XafsSpectrum::isTextFormat(const QString& fname)
 {
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::spectrumBytes))
         return true;
     QTextStream in(&f);
     const bool angleScan = is9809(in);

@@ -4,6 +4,7 @@
 
 #include "analysis/CalibAreaWork.h"
 #include "core/FileNames.h"
+#include "core/InputFile.h"
 #include "core/Log.h"
 #include "core/SafeSave.h"
 #include "mainwindow/CalibCtrl.h"
@@ -164,7 +165,7 @@ EMPHeader Body::loadEMapHeader(QTextStream& in) { return readEMapHeader(in); }
 bool Body::loadEMap(QString fname)
 {
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::energyMapBytes)) {
         qDebug() << "Can not open" << fname;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "mainwindow/EOFSetup.h"
 
 #include "core/Globals.h"
+#include "core/InputFile.h"
 #include "core/TextUtil.h"
 
 #include <QDebug>
@@ -177,7 +178,7 @@ void EOFSetup::newPatternSelected(const QString& pattern)
 bool EOFSetup::refFileSelected(const QString& fname)
 {
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openInputFile(f, QIODevice::ReadOnly | QIODevice::Text, InputLimit::spectrumBytes)) {
         qDebug() << "Can't open ref file" << fname;
         return false;
     }

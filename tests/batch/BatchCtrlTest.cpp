@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("missing file") << "missing.bat" << false;
         QTest::newRow("directory") << "." << true;
         QTest::newRow("in a missing directory") << "no/such/dir/run.bat" << true;
+        QTest::newRow("endless device") << "/dev/zero" << false;
     }
     void unopenableFiles()
     {

@@ -395,6 +395,9 @@ private slots:
         QVERIFY(!body.loadEMap(dir.filePath(QStringLiteral("none.emp"))));
         QVERIFY(anyMessage(QStringLiteral("Can not open")));
         capture.clear();
+        QVERIFY(!body.loadEMap(QStringLiteral("/dev/zero")));
+        QVERIFY(anyMessage(QStringLiteral("Not a regular file")));
+        capture.clear();
         QVERIFY(!body.saveEMap(dir.filePath(QStringLiteral("no/such/dir/map.emp"))));
         QVERIFY(anyMessage(QStringLiteral("Can not open")));
     }

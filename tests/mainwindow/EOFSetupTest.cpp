@@ -398,7 +398,7 @@ void EOFSetupTest::unreadableReferenceChangesNothing()
     const QString before = w.RefFilePath->text();
     const QVector<double> energies = w.refEnergies;
 
-    for (const QString& bad : { dir.filePath(QStringLiteral("missing.dat")), dir.path() }) {
+    for (const QString& bad : { dir.filePath(QStringLiteral("missing.dat")), dir.path(), QStringLiteral("/dev/zero") }) {
         w.refFileSelected(bad);
         QCOMPARE(w.RefFilePath->text(), before);
         QCOMPARE(w.refEnergies, energies);
