@@ -18,13 +18,12 @@ inline bool writeFlatFrame(const QString& name, int width, int height, quint16 v
     return TiffWriter().write16(name, width, height, samples.constData());
 }
 
-// A w x h 16-bit greyscale TIFF written through libtiff with sample (x, y) = sampleOf(x, y): "w" (or
-// "wl", "wb" for a byte order) mode, perStrip rows a strip, the given compression.
-template <typename SampleOf> bool writeTiffLayout(const QString& path, int w, int h, int perStrip, int compression, const char* mode, SampleOf sampleOf)
+// A new w x h 16-bit greyscale TIFF of perStrip rows a strip, open for writing; null on failure.
+inline TIFF* openTiffLayout(const QString& path, int w, int h, int perStrip, int compression, const char* mode)
 {
     TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), mode);
     if (t == nullptr)
-        return false;
+        return nullptr;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
@@ -33,6 +32,16 @@ template <typename SampleOf> bool writeTiffLayout(const QString& path, int w, in
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, perStrip);
+    return t;
+}
+
+// A w x h 16-bit greyscale TIFF written through libtiff with sample (x, y) = sampleOf(x, y): "w" (or
+// "wl", "wb" for a byte order) mode, perStrip rows a strip, the given compression.
+template <typename SampleOf> bool writeTiffLayout(const QString& path, int w, int h, int perStrip, int compression, const char* mode, SampleOf sampleOf)
+{
+    TIFF* t = openTiffLayout(path, w, h, perStrip, compression, mode);
+    if (t == nullptr)
+        return false;
     QVector<quint16> row(w);
     bool ok = true;
     for (int y = 0; y < h && ok; ++y) {
@@ -49,17 +58,9 @@ template <typename SampleOf> bool writeTiffLayout(const QString& path, int w, in
 // stream then holds more rows than the image has left.
 template <typename SampleOf> bool writeWholeStripsDeflate(const QString& path, int w, int h, int perStrip, SampleOf sampleOf)
 {
-    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFF* t = openTiffLayout(path, w, h, perStrip, COMPRESSION_ADOBE_DEFLATE, "w");
     if (t == nullptr)
         return false;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, perStrip);
     QVector<quint16> strip(w * perStrip);
     bool ok = true;
     for (int first = 0, k = 0; first < h && ok; first += perStrip, ++k) {

@@ -27,6 +27,30 @@ void appendLE32(QByteArray& b, quint32 v)
     qToLittleEndian(v, reinterpret_cast<uchar*>(b.data()) + b.size() - 4);
 }
 
+// The header of a little-endian TIFF whose directory of `entries` entries follows at offset 8.
+QByteArray tiffHeader(quint16 entries)
+{
+    QByteArray b("II");
+    appendLE16(b, 42);
+    appendLE32(b, 8);
+    appendLE16(b, entries);
+    return b;
+}
+
+// One directory entry; a single SHORT value is stored left-justified in the value field.
+void appendEntry(QByteArray& b, quint16 tag, quint16 type, quint32 count, quint32 value)
+{
+    appendLE16(b, tag);
+    appendLE16(b, type);
+    appendLE32(b, count);
+    if (type == 3 && count == 1) {
+        appendLE16(b, static_cast<quint16>(value));
+        appendLE16(b, 0);
+    } else {
+        appendLE32(b, value);
+    }
+}
+
 // A little-endian TIFF built byte by byte: one strip of `pixels`, whose byte count is declared as
 // stripBytes (so a short strip can claim more than the file holds); sampleFormat 0 leaves the tag out.
 QByteArray tiffBytes(quint32 w, quint32 h, quint16 bits, quint16 spp, const QByteArray& pixels, quint32 stripBytes, quint16 sampleFormat = 0)
@@ -35,21 +59,8 @@ QByteArray tiffBytes(quint32 w, quint32 h, quint16 bits, quint16 spp, const QByt
     const quint32 ifdEnd = 8 + 2 + entries * 12 + 4;
     const quint32 bitsAt = ifdEnd; // room for the per-sample bit counts when they do not fit an entry
     const quint32 dataAt = bitsAt + 2u * spp + (spp % 2 ? 2 : 0);
-    QByteArray b("II");
-    appendLE16(b, 42);
-    appendLE32(b, 8);
-    appendLE16(b, entries);
-    auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
-        appendLE16(b, tag);
-        appendLE16(b, type);
-        appendLE32(b, count);
-        if (type == 3 && count == 1) {
-            appendLE16(b, static_cast<quint16>(value));
-            appendLE16(b, 0);
-        } else {
-            appendLE32(b, value);
-        }
-    };
+    QByteArray b = tiffHeader(entries);
+    auto entry = [&b](quint16 tag, quint16 type, quint32 count, quint32 value) { appendEntry(b, tag, type, count, value); };
     entry(256, 4, 1, w);
     entry(257, 4, 1, h);
     entry(258, 3, spp, spp == 1 ? bits : bitsAt);
@@ -79,21 +90,8 @@ QByteArray stripTiffBytes(quint32 w, quint32 h, quint32 perStrip, const QByteArr
     const quint32 countsAt = offsetsAt + 4u * offsetsGiven;
     const quint32 dataAt = countsAt + 4u * countsGiven;
     const quint32 stripBytes = perStrip * w * 2;
-    QByteArray b("II");
-    appendLE16(b, 42);
-    appendLE32(b, 8);
-    appendLE16(b, entries);
-    auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
-        appendLE16(b, tag);
-        appendLE16(b, type);
-        appendLE32(b, count);
-        if (type == 3) {
-            appendLE16(b, static_cast<quint16>(value));
-            appendLE16(b, 0);
-        } else {
-            appendLE32(b, value);
-        }
-    };
+    QByteArray b = tiffHeader(entries);
+    auto entry = [&b](quint16 tag, quint16 type, quint32 count, quint32 value) { appendEntry(b, tag, type, count, value); };
     auto countOf = [&](int k) { return countBytes != 0 ? countBytes : qMin<quint32>(stripBytes, static_cast<quint32>(pixels.size()) - k * stripBytes); };
     entry(256, 4, 1, w);
     entry(257, 4, 1, h);
