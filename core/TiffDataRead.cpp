@@ -100,8 +100,12 @@ struct TiffData::Rows {
             const quint64 rows = std::min<quint64>(rowsPerStrip, height - first);
             const quint64 offset = TIFFGetStrileOffset(tif, static_cast<uint32_t>(k));
             const quint64 bytes = TIFFGetStrileByteCount(tif, static_cast<uint32_t>(k));
-            const bool inFile = offset >= header && offset <= fileBytes && bytes >= 1 && bytes <= fileBytes - offset;
-            if (!inFile || (compression == COMPRESSION_NONE && bytes < rows * scanlineSize)) {
+            // An uncompressed strip is read for its rows only, so a count reaching past the file's
+            // end (a padded last strip) does no harm; a compressed one is read as counted.
+            const bool raw = compression == COMPRESSION_NONE;
+            const quint64 read = raw ? rows * scanlineSize : bytes;
+            const bool inFile = offset >= header && offset <= fileBytes && read <= fileBytes - offset;
+            if (!inFile || bytes < 1 || (raw && bytes < read)) {
                 *badRow = static_cast<unsigned int>(first);
                 return false;
             }

@@ -222,6 +222,14 @@ void FrameReaderTest::tiff()
     QVERIFY(f.load(strips));
     for (int i = 0; i < 16; ++i)
         QCOMPARE(f.sampleAt(i % 4, i / 4), double(v[i]));
+
+    // Three rows in strips of two, each counted as a whole strip: the last count reaches past the
+    // end of the file, its one row does not.
+    const QString padded = write("padded.tif", stripTiffBytes(4, 3, 2, samples16(v.mid(0, 12)), 2, 2, 16));
+    QVERIFY(f.load(padded));
+    QCOMPARE(f.rows.size(), 3);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(f.sampleAt(i % 4, i / 4), double(v[i]));
 }
 
 void FrameReaderTest::im_data()
