@@ -355,7 +355,7 @@ void kvdaItems(const QString& line, QString items[4])
 bool TiffData::readKvda(const QString& name)
 {
     QFile file(name);
-    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, InputLimit::frameBytes)) {
+    if (!openInputFile(file, QIODevice::ReadOnly | QIODevice::Text, InputLimit::kvdaBytes)) {
         qDebug() << "Can not open" << name << "[" << file.error() << "]";
         return false;
     }

@@ -111,6 +111,10 @@ private slots:
             QTest::addRow("%s, FIFO", r.tag) << int(r.reader) << fifo << "Not a regular file";
         }
         QTest::newRow("spectrum beyond its limit") << int(SpectrumFile) << big << "File too large";
+        const QString kvda = dir.filePath("big-kvda.dat");
+        QFile kvdaFile(kvda);
+        QVERIFY(kvdaFile.open(QIODevice::WriteOnly) && kvdaFile.write("#KVDA-CTImg big\n") > 0 && kvdaFile.resize(InputLimit::kvdaBytes + 1));
+        QTest::newRow("KVDA frame beyond its limit") << int(FrameFile) << kvda << "File too large";
     }
 
     void readersRefuse()
