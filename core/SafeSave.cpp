@@ -1,13 +1,11 @@
 #include "core/SafeSave.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <QTextStream>
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -37,48 +35,36 @@ bool commitTextSave(QSaveFile& file, QTextStream& out)
 
 bool saveImageFile(const QImage& image, const QString& fileName)
 {
-    if (image.isNull())
+    // Given a device instead of a name, the writer no longer sees the suffix.
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (image.isNull() || format.isEmpty())
+        return false;
+    // Encoded in memory first: Qt's TIFF handler ignores a failed write to its device, so a file
+    // cut short by a full disk would pass for complete.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.constData()))
         return false;
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    // Given a device instead of a name, the writer no longer sees the suffix.
-    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (format.isEmpty() || !image.save(&f, format.constData())) {
+    if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;
     }
     return commitSaveFile(f);
 }
 
-TempSibling::TempSibling(const QString& target)
-    : targetName(QFileInfo(target).absoluteFilePath())
+DescriptorSave::DescriptorSave(const QString& target)
+    : file(target)
 {
-    const QFileInfo fi(targetName);
-    QTemporaryFile reserve(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (reserve.open())
-        tempName = reserve.fileName();
+    file.open(QIODevice::WriteOnly);
 }
 
-TempSibling::~TempSibling()
+int DescriptorSave::takeDescriptor()
 {
-    if (!tempName.isEmpty())
-        QFile::remove(tempName);
+    const int fd = file.isOpen() ? file.handle() : -1;
+    return fd < 0 ? -1 : ::dup(fd);
 }
 
-bool TempSibling::replaceTarget()
-{
-    if (tempName.isEmpty())
-        return false;
-    // The reserved file is private to its owner; the result gets the old file's permissions, or
-    // those of a plain new file.
-    const QFileDevice::Permissions plain
-        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(tempName, QFile::exists(targetName) ? QFile::permissions(targetName) : plain);
-    // QFile::rename does not replace an existing file; the C library's rename does, in one step.
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(targetName).constData()) != 0)
-        return false;
-    tempName.clear();
-    return true;
-}
+bool DescriptorSave::commit() { return file.isOpen() && commitSaveFile(file); }

@@ -1,14 +1,16 @@
 #ifndef CORE_SAFESAVE_H
 #define CORE_SAFESAVE_H
 
+#include <QSaveFile>
 #include <QString>
 
 class QImage;
-class QSaveFile;
 class QTextStream;
 
 // Saves replace their file only once everything is written: they write a temporary file in the same
 // folder and rename it over the old one, so a full disk or a failed write leaves the old file as it was.
+// Every save goes through QSaveFile, so all of them follow one rule for the target: a symbolic link is
+// written through to its target, a file the user may not write and a directory are refused.
 
 // Ends a text save begun on file (opened by the caller) with out over it: flushes the stream and
 // replaces the target when every byte reached the file; otherwise drops what was written. True when
@@ -19,23 +21,21 @@ bool commitTextSave(QSaveFile& file, QTextStream& out);
 // format cannot be written, the image is null or the file cannot be written whole.
 bool saveImageFile(const QImage& image, const QString& fileName);
 
-// A temporary name for a writer that names its own file (libtiff): made in target's folder, removed
-// again by the destructor unless replaceTarget succeeded.
-class TempSibling {
+// A save for a writer that takes a file descriptor (libtiff): the descriptor is that of the temporary
+// file, which the destructor removes unless commit succeeded.
+class DescriptorSave {
 public:
-    explicit TempSibling(const QString& target);
-    ~TempSibling();
-    TempSibling(const TempSibling&) = delete;
-    TempSibling& operator=(const TempSibling&) = delete;
+    explicit DescriptorSave(const QString& target);
+    DescriptorSave(const DescriptorSave&) = delete;
+    DescriptorSave& operator=(const DescriptorSave&) = delete;
 
-    // Empty when no temporary file could be made in the folder.
-    QString name() const { return tempName; }
+    // A descriptor of its own for the writer to close, -1 when the target cannot be written.
+    int takeDescriptor();
     // Renames the finished temporary file over the target in one step; false leaves the target as it was.
-    bool replaceTarget();
+    bool commit();
 
 private:
-    QString targetName;
-    QString tempName;
+    QSaveFile file;
 };
 
 #endif
