@@ -34,6 +34,8 @@ const QString anyFiles = QStringLiteral("Any Files (* *.*)");
 QString mapFileName(const QString& fname, int ext, const QString& suffix)
 {
     const QFileInfo fi(fname);
+    if (namesDirectory(fname))
+        return fi.absoluteFilePath(); // refused by the writer, as fileNameWithTag's
     return fi.absoluteDir().absoluteFilePath(QStringLiteral("%1-%2.%3").arg(fi.completeBaseName(), QString::number(ext), suffix));
 }
 
