@@ -170,8 +170,9 @@ bool Body::loadEMap(QString fname)
     }
     QTextStream in(&f);
     const EMPHeader hdr = loadEMapHeader(in);
-    // A negative size or a spacing that is no length cannot describe a map.
-    if (!hdr.valid || hdr.width < 0 || hdr.height < 0 || !(hdr.spacing > 0) || !std::isfinite(hdr.spacing)) {
+    // An empty or negative size or a spacing that is no length cannot describe a map; an empty one
+    // would still give the image its declared height (or width) to save row by row.
+    if (!hdr.valid || hdr.width <= 0 || hdr.height <= 0 || !(hdr.spacing > 0) || !std::isfinite(hdr.spacing)) {
         qDebug() << "Invalid Energy Map Data File : " << fname;
         return false;
     }
