@@ -102,6 +102,9 @@ bool Body::saveImage(QString fname)
 {
     // Nothing shown gives a null image, which is not saved; the colour bar is written all the same.
     const QImage shot = dispA->visibleImage();
+    // The legend of the image saved, not the one last painted: a display just switched to another
+    // image paints its scale only with its next repaint.
+    dispA->showScaleOnBar();
     bool ok = !shot.isNull();
     if (ok && !saveImageFile(shot, fname)) {
         qDebug() << "Can't open" << fname;
@@ -127,6 +130,10 @@ bool Body::saveData(QString fname)
     if (saveDataCfg->SaveAsTiff->isChecked()) {
         qDebug() << "selected tiff";
         const bool ok = saveDataAsTiff(fname, r);
+        // The legend of the map saved, whatever the display shows or painted last.
+        Analyzed2DRes* m = currentResultMap();
+        if (m != nullptr && m->data != nullptr)
+            m->updateColorBar();
         // {base}-{r}--cBar.{suffix}: the tag "-cBar" after the tag r.
         return saveColorBar(CBar, fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar"))) && ok;
     }
