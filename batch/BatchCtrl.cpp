@@ -29,7 +29,7 @@ LazyFileDialog::Form BatchCtrl::dialogForm(bool forSaving)
 {
     // The batch window keeps its own start directory; the data-directory settings leave it alone.
     return { batchDataRoot, QFileDialog::AnyFile, forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
-        { tr("Batch File (*.bat)"), tr("Any Files (* *.*)") }, false, true };
+        { tr("Batch File (*.bat)"), tr("Any Files (* *.*)") } };
 }
 
 void BatchCtrl::setBatchDispatcher(BatchDispatcher* d)
