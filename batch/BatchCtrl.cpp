@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 BatchCtrl::BatchCtrl(QWidget* parent)
@@ -55,7 +54,7 @@ void BatchCtrl::clearLog() { BatchLogs->clear(); }
 
 bool BatchCtrl::save(QString fname)
 {
-    QSaveFile f(fname);
+    SaveFile f(fname);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << fname;
         return false;

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection)
@@ -160,7 +159,7 @@ bool XafsSpectrum::readFile(const QString& fname)
 
 bool XafsSpectrum::save(const QString& fname, bool subtractECorr) const
 {
-    QSaveFile f(fname);
+    SaveFile f(fname);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can not open" << fname;
         return false;

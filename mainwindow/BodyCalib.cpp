@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -128,7 +127,7 @@ void Body::normalizeEShift()
 bool Body::saveEMap(QString fname)
 {
     const QString name = fileNameWithSuffix(fname, QStringLiteral("emp"));
-    QSaveFile f(name);
+    SaveFile f(name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can not open" << name;
         return false;
