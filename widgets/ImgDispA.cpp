@@ -1,7 +1,6 @@
 #include "widgets/ImgDispA.h"
 
 #include "core/Analyzed2DRes.h"
-#include "core/Globals.h"
 #include "core/SafeConvert.h"
 #include "core/TiffData.h"
 #include "widgets/ColorBar.h"

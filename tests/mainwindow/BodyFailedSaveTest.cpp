@@ -1,8 +1,9 @@
 // The main window's saves where they can fail: every save on a full disk reports the failure and
 // leaves the good file of the same name byte for byte; every save writes through a link to its
 // target and refuses a file the user may not write and a name that names a directory; and the
-// energy-map save records the edge energy its shifts belong to, or refuses. The stack is the calibration's 9 x 3 one (CalibStack.h),
-// calibrated against its standard: shifts -10, 0 and 10 eV, standard edge 7015 eV.
+// energy-map save records the edge energy its shifts belong to, or refuses. The stack is the
+// calibration's 9 x 3 one (CalibStack.h), calibrated against its standard: shifts -10, 0 and 10 eV,
+// standard edge 7015 eV.
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
 #include "batch/BatchCtrl.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 

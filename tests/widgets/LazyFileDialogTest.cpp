@@ -85,7 +85,7 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("forSaving");
         QTest::newRow("existing folder") << "<start>" << true << false;
-        QTest::newRow("the default data directory of another system") << QString::fromUtf8("C:\xc2\xa5" "Data") << false << false;
+        QTest::newRow("the default data directory of another system") << QStringLiteral("C:\u00a5Data") << false << false;
         QTest::newRow("missing absolute folder, saving") << "/no/such/folder" << false << true;
         QTest::newRow("a file") << "<start>/file.txt" << false << false;
         QTest::newRow("none") << QString() << false << true;
