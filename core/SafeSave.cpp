@@ -56,12 +56,16 @@ bool SaveFile::commit()
         return false;
     }
     close();
+    if (error() != NoError) {
+        cancelWriting();
+        return false;
+    }
     // The temporary file is private to its owner; the result gets the old file's permissions, or
-    // those of a plain new file.
+    // those of a plain new file. A file left private loses nothing, so a failure here is no failed save.
     const Permissions plain = ReadOwner | WriteOwner | ReadUser | WriteUser | ReadGroup | ReadOther;
     setPermissions(QFile::exists(finalName) ? QFile::permissions(finalName) : plain);
     // QFile::rename does not replace an existing file; the C library's rename does, in one step.
-    if (error() != NoError || std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(finalName).constData()) != 0) {
+    if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(finalName).constData()) != 0) {
         cancelWriting();
         return false;
     }

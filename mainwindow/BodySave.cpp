@@ -135,7 +135,9 @@ bool Body::saveData(QString fname)
         if (m != nullptr && m->data != nullptr)
             m->updateColorBar();
         // {base}-{r}--cBar.{suffix}: the tag "-cBar" after the tag r.
-        return saveColorBar(CBar, fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar"))) && ok;
+        const bool barSaved = saveColorBar(CBar, fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar")));
+        dispA->showScaleOnBar(); // the bar shows what the display shows again
+        return barSaved && ok;
     }
     qDebug() << "selected text";
     return saveDataAsText(fname, r);
