@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 BatchCtrl::BatchCtrl(QWidget* parent)
@@ -30,7 +29,7 @@ LazyFileDialog::Form BatchCtrl::dialogForm(bool forSaving)
 {
     // The batch window keeps its own start directory; the data-directory settings leave it alone.
     return { batchDataRoot, QFileDialog::AnyFile, forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
-        { tr("Batch File (*.bat)"), tr("Any Files (* *.*)") }, false, true };
+        { tr("Batch File (*.bat)"), tr("Any Files (* *.*)") } };
 }
 
 void BatchCtrl::setBatchDispatcher(BatchDispatcher* d)
@@ -56,7 +55,7 @@ void BatchCtrl::clearLog() { BatchLogs->clear(); }
 
 bool BatchCtrl::save(QString fname)
 {
-    QSaveFile f(fname);
+    SaveFile f(fname);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << fname;
         return false;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -398,7 +397,7 @@ bool writeAnalyzed2DResText(Analyzed2DRes* map, const QFileInfo& file, bool comm
 {
     if (map == nullptr)
         return false;
-    QSaveFile out(file.filePath());
+    SaveFile out(file.filePath());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << file.filePath();
         return false;

@@ -71,10 +71,11 @@ public slots:
     void setFixedScale(bool f);
     // A limit that is NaN or infinite is refused (debug line): that limit keeps its previous value.
     void setScale(double min, double max);
+    // Writes the range the map's image is drawn with into the main colour bar and redraws the bar.
+    void updateColorBar();
 
 private:
     void releaseImage();
-    void updateColorBar();
     // Widens the processed range by a and fills the current block of proc with it.
     void storeProcessed(const ScanIter& s, double a);
     long long pixelCount() const;

@@ -7,19 +7,23 @@
 #include <algorithm>
 #include <new>
 #include <tiffio.h>
+#include <unistd.h>
 
 bool TiffWriter::write16(const QString& fileName, int width, int height, const quint16* samples)
 {
     if (width <= 0 || height <= 0 || samples == nullptr)
         return false;
     // Written under a temporary name and renamed once complete, so a failed write keeps the old file.
-    TempSibling temp(fileName);
-    if (temp.name().isEmpty())
+    DescriptorSave save(fileName);
+    const int fd = save.takeDescriptor();
+    if (fd < 0)
         return false;
-    // encodeName: the name as the file system spells it, whatever characters it holds.
-    TIFF* tif = TIFFOpen(QFile::encodeName(temp.name()).constData(), "w");
-    if (tif == nullptr)
+    // The name is for libtiff's messages only; TIFFClose closes the descriptor.
+    TIFF* tif = TIFFFdOpen(fd, QFile::encodeName(fileName).constData(), "w");
+    if (tif == nullptr) {
+        ::close(fd);
         return false;
+    }
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = static_cast<uint32_t>(height);
     // A strip holds as many rows as the image has columns: the layout files written so far carry.
@@ -52,7 +56,7 @@ bool TiffWriter::write16(const QString& fileName, int width, int height, const q
     // TIFFClose would write the directory too, but could not say that it failed.
     const bool directoryWritten = TIFFWriteDirectory(tif) == 1;
     TIFFClose(tif);
-    return directoryWritten && temp.replaceTarget();
+    return directoryWritten && save.commit();
 }
 
 bool TiffWriter::writeConstant(const QString& fileName, int width, int height, int value)

@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection)
@@ -161,7 +160,7 @@ bool XafsSpectrum::readFile(const QString& fname)
 
 bool XafsSpectrum::save(const QString& fname, bool subtractECorr) const
 {
-    QSaveFile f(fname);
+    SaveFile f(fname);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can not open" << fname;
         return false;

@@ -2,11 +2,11 @@
 #define MAINWINDOW_BLOCKSPECTRAFILE_H
 
 #include "analysis/EnergyShiftGrid.h"
+#include "core/SafeSave.h"
 #include "core/ScanIter.h"
 
 #include <QFuture>
 #include <QQueue>
-#include <QSaveFile>
 #include <QString>
 #include <QTextStream>
 #include <QVector>
@@ -35,7 +35,7 @@ private:
     ScanIter walk;
     bool withShift;
     EnergyShiftGrid shifts;
-    QSaveFile file;
+    SaveFile file;
     QTextStream out;
     QQueue<QFuture<QString>> pending; // text of rows being formatted on the pool, in walk order
 };

@@ -15,7 +15,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -129,7 +128,7 @@ void Body::normalizeEShift()
 bool Body::saveEMap(QString fname)
 {
     const QString name = fileNameWithSuffix(fname, QStringLiteral("emp"));
-    QSaveFile f(name);
+    SaveFile f(name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can not open" << name;
         return false;
@@ -171,8 +170,9 @@ bool Body::loadEMap(QString fname)
     }
     QTextStream in(&f);
     const EMPHeader hdr = loadEMapHeader(in);
-    // A negative size or a spacing that is no length cannot describe a map.
-    if (!hdr.valid || hdr.width < 0 || hdr.height < 0 || !(hdr.spacing > 0) || !std::isfinite(hdr.spacing)) {
+    // An empty or negative size or a spacing that is no length cannot describe a map; an empty one
+    // would still give the image its declared height (or width) to save row by row.
+    if (!hdr.valid || hdr.width <= 0 || hdr.height <= 0 || !(hdr.spacing > 0) || !std::isfinite(hdr.spacing)) {
         qDebug() << "Invalid Energy Map Data File : " << fname;
         return false;
     }

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QVector>
 
@@ -118,7 +117,7 @@ void Body::finishQInfo()
     qDebug() << "maxMutJ" << maxMutJ.min << maxMutJ.max << maxMutJ.average << maxMutJ.spread;
 
     const QString name = QStringLiteral("qinfo.dat");
-    QSaveFile f(name);
+    SaveFile f(name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << name;
         return;

@@ -34,6 +34,8 @@ const QString anyFiles = QStringLiteral("Any Files (* *.*)");
 QString mapFileName(const QString& fname, int ext, const QString& suffix)
 {
     const QFileInfo fi(fname);
+    if (namesDirectory(fname))
+        return fi.absoluteFilePath(); // refused by the writer, as fileNameWithTag's
     return fi.absoluteDir().absoluteFilePath(QStringLiteral("%1-%2.%3").arg(fi.completeBaseName(), QString::number(ext), suffix));
 }
 
@@ -100,6 +102,9 @@ bool Body::saveImage(QString fname)
 {
     // Nothing shown gives a null image, which is not saved; the colour bar is written all the same.
     const QImage shot = dispA->visibleImage();
+    // The legend of the image saved, not the one last painted: a display just switched to another
+    // image paints its scale only with its next repaint.
+    dispA->showScaleOnBar();
     bool ok = !shot.isNull();
     if (ok && !saveImageFile(shot, fname)) {
         qDebug() << "Can't open" << fname;
@@ -125,8 +130,14 @@ bool Body::saveData(QString fname)
     if (saveDataCfg->SaveAsTiff->isChecked()) {
         qDebug() << "selected tiff";
         const bool ok = saveDataAsTiff(fname, r);
+        // The legend of the map saved, whatever the display shows or painted last.
+        Analyzed2DRes* m = currentResultMap();
+        if (m != nullptr && m->data != nullptr)
+            m->updateColorBar();
         // {base}-{r}--cBar.{suffix}: the tag "-cBar" after the tag r.
-        return saveColorBar(CBar, fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar"))) && ok;
+        const bool barSaved = saveColorBar(CBar, fileNameWithTag(fileNameWithTag(fname, QString::number(r)), QStringLiteral("-cBar")));
+        dispA->showScaleOnBar(); // the bar shows what the display shows again
+        return barSaved && ok;
     }
     qDebug() << "selected text";
     return saveDataAsText(fname, r);

@@ -1,7 +1,6 @@
 #include "widgets/ImgDispA.h"
 
 #include "core/Analyzed2DRes.h"
-#include "core/Globals.h"
 #include "core/SafeConvert.h"
 #include "core/TiffData.h"
 #include "widgets/ColorBar.h"
@@ -106,28 +105,24 @@ QImage ImgDispA::visibleImage()
     return source->copy(QRect(QPoint(x0, y0), QPoint(x1, y1)));
 }
 
-void ImgDispA::drawImage(QPainter* p)
+void ImgDispA::showScaleOnBar()
 {
-    const QImage* source = nullptr;
     if (showOverlayer) {
-        if (overlayer && overlayer->imageValid) {
-            if (mainColorBar) {
-                if (overlayer->fixedScale) {
-                    mainColorBar->bottomValue = overlayer->fixedMin;
-                    mainColorBar->topValue = overlayer->fixedMax;
-                } else if (overlayer->showProc) {
-                    mainColorBar->bottomValue = overlayer->procMin;
-                    mainColorBar->topValue = overlayer->procMax;
-                } else {
-                    mainColorBar->bottomValue = overlayer->dataMin;
-                    mainColorBar->topValue = overlayer->dataMax;
-                }
-                mainColorBar->paintCBar();
-            }
-            source = overlayer->img();
-        }
+        if (overlayer && overlayer->imageValid)
+            overlayer->updateColorBar();
     } else if (currentFrameImage()) {
         tiffData->applyColorScale();
+    }
+}
+
+void ImgDispA::drawImage(QPainter* p)
+{
+    showScaleOnBar();
+    const QImage* source = nullptr;
+    if (showOverlayer) {
+        if (overlayer && overlayer->imageValid)
+            source = overlayer->img();
+    } else if (currentFrameImage()) {
         source = image;
     }
 

@@ -20,6 +20,9 @@ public:
     void setData(TiffData* frame);
     // The pixels of the shown image inside the view window, both corners included.
     QImage visibleImage();
+    // Writes the scale of what is shown (the frame's sample range, or the overlaid map's display
+    // range) into its colour bar and redraws the bar; every paint does so before drawing.
+    void showScaleOnBar();
 
     TiffData* tiffData = nullptr; // not owned; whoever deletes it calls setData(nullptr) first
     QImage* image = nullptr; // owned by the frame; taken again whenever it is used, since a rebuild replaces it

@@ -2,6 +2,9 @@
 
 #include "core/PrivateSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <utility>
 
 LazyFileDialog::LazyFileDialog(Form formOf, Wire wireUp)
@@ -25,12 +28,12 @@ QFileDialog* LazyFileDialog::get()
     // A file dialog reads its state from the user's settings when made and writes it back when
     // destroyed, under a lock that another program may hold; this program keeps no settings.
     usePrivateSettings();
-    if (form.directoryAtConstruction) {
-        dialog = new QFileDialog(nullptr, QString(), form.directory);
-    } else {
-        dialog = new QFileDialog;
-        dialog->setDirectory(form.directory);
-    }
+    // Resolved when the dialog is made, not when the form is taken. Qt would put the parent, the last
+    // folder visited or the root in place of a directory that does not exist (the data directory's
+    // default names none on this system), so a dialog could start anywhere.
+    const QFileInfo start(form.directory);
+    const QString directory = !form.directory.isEmpty() && start.isDir() ? start.absoluteFilePath() : QDir::currentPath();
+    dialog = new QFileDialog(nullptr, QString(), directory);
     if (form.untitled)
         dialog->setWindowTitle(QString());
     dialog->setFileMode(form.fileMode);

@@ -13,15 +13,11 @@
 class LazyFileDialog {
 public:
     struct Form {
-        QString directory; // start directory
+        QString directory; // start directory; the working directory when it is none that exists
         QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
         QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
         QStringList nameFilters; // none: the dialog's own
         bool untitled = false; // an empty window title in place of Qt's "Open" or "Save As"
-        // The directory goes to the dialog's constructor, which puts an existing parent, the last
-        // directory visited or the working directory in place of one that does not exist;
-        // otherwise it is set afterwards and shown even then.
-        bool directoryAtConstruction = false;
     };
     // Runs once on the new dialog, after the form is applied: the owner's connections.
     using Wire = std::function<void(QFileDialog*)>;

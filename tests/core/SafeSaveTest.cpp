@@ -21,7 +21,7 @@
 
 namespace {
 
-enum class Writer { Tiff, SmallTiff, Spectrum, MapText, Image };
+enum class Writer { Tiff, SmallTiff, Spectrum, MapText, Image, TiffImage };
 
 const QByteArray oldBytes = "the good file that was here before\n";
 const QFileDevice::Permissions oldPermissions
@@ -51,11 +51,14 @@ bool write(Writer w, const QString& name)
             map.setData(k % 8, k / 8, 0, 0, 0.125 * k);
         return writeAnalyzed2DResText(&map, QFileInfo(name), false, true);
     }
-    case Writer::Image: {
-        QImage image(32, 32, QImage::Format_RGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                image.setPixel(x, y, qRgb(8 * x, 8 * y, x ^ y));
+    case Writer::Image:
+    case Writer::TiffImage: {
+        // 100 x 100 as TIFF: about 40 kB, written by Qt's handler in several pieces.
+        const int size = w == Writer::Image ? 32 : 100;
+        QImage image(size, size, QImage::Format_RGB32);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                image.setPixel(x, y, qRgb(8 * x & 255, 8 * y & 255, x ^ y));
         return saveImageFile(image, name);
     }
     }
@@ -85,10 +88,13 @@ private slots:
         QTest::newRow("spectrum text cut") << int(Writer::Spectrum) << qint64(16) << "dat";
         QTest::newRow("map table cut") << int(Writer::MapText) << qint64(16) << "dat";
         QTest::newRow("image cut") << int(Writer::Image) << qint64(16) << "png";
+        // Qt's TIFF handler writes past a failed piece and reports success.
+        QTest::newRow("tiff image cut") << int(Writer::TiffImage) << qint64(20480) << "tif";
         QTest::newRow("tiff, room enough") << int(Writer::Tiff) << room << "tif";
         QTest::newRow("spectrum text, room enough") << int(Writer::Spectrum) << room << "dat";
         QTest::newRow("map table, room enough") << int(Writer::MapText) << room << "dat";
         QTest::newRow("image, room enough") << int(Writer::Image) << room << "png";
+        QTest::newRow("tiff image, room enough") << int(Writer::TiffImage) << room << "tif";
     }
     void overAnOldFile()
     {
@@ -118,14 +124,40 @@ private slots:
             return;
         }
         QVERIFY(readAll(name).toLatin1() != oldBytes);
-        if (suffix == QLatin1String("tif")) {
+        if (Writer(writer) == Writer::Image || Writer(writer) == Writer::TiffImage) {
+            QCOMPARE(QImage(name).pixel(3, 5), qRgb(24, 40, 3 ^ 5));
+        } else if (suffix == QLatin1String("tif")) {
             TiffData f;
             QVERIFY(f.load(name));
             QCOMPARE(int(f.width), 16);
             QCOMPARE(f.sampleAt(15, 15), 1.0);
-        } else if (suffix == QLatin1String("png")) {
-            QCOMPARE(QImage(name).pixel(3, 5), qRgb(24, 40, 3 ^ 5));
         }
+    }
+
+    // The temporary file beside a target of the longest name a folder takes (255 bytes) still fits.
+    void longestName_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<int>("length");
+        QTest::newRow("tiff, 248 bytes") << int(Writer::Tiff) << 248;
+        QTest::newRow("tiff, 255 bytes") << int(Writer::Tiff) << 255;
+        QTest::newRow("image, 255 bytes") << int(Writer::Image) << 255;
+        QTest::newRow("spectrum text, 255 bytes") << int(Writer::Spectrum) << 255;
+    }
+    void longestName()
+    {
+        QFETCH(int, writer);
+        QFETCH(int, length);
+        QDir folder(dir.filePath(QString::number(serial++)));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString suffix = Writer(writer) == Writer::Spectrum ? QStringLiteral(".dat")
+            : Writer(writer) == Writer::Image                     ? QStringLiteral(".png")
+                                                                  : QStringLiteral(".tif");
+        const QString name = folder.filePath(QString(length - suffix.size(), QLatin1Char('n')) + suffix);
+        QVERIFY(writeBytes(name, oldBytes));
+        QVERIFY(write(Writer(writer), name));
+        QVERIFY(readAll(name).toLatin1() != oldBytes);
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(name).fileName() });
     }
 
     // Names the writers cannot take: nothing is created, an old file stays.

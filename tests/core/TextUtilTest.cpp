@@ -40,6 +40,19 @@ void TextUtilTest::fileNames_data()
                                << "std"
                                << "/data/run/sample-std."
                                << "/data/run/sample-std.dat";
+    // A name that names a directory stays one, for the save to refuse.
+    QTest::newRow("root") << "/"
+                          << "T"
+                          << "/"
+                          << "/";
+    QTest::newRow("trailing separator") << "/no/such/sub/"
+                                        << "0"
+                                        << "/no/such/sub/"
+                                        << "/no/such/sub/";
+    QTest::newRow("existing folder") << "/tmp"
+                                     << "std"
+                                     << "/tmp"
+                                     << "/tmp";
     QTest::newRow("two dots") << "/d/a.b.c"
                               << "other2"
                               << "/d/a.b-other2.c"

@@ -354,6 +354,10 @@ private slots:
         QTest::newRow("no values") << head + "##-----------------\n" << false << "run out!";
         QTest::newRow("value no number") << QByteArray(good).replace("-0.001 ", "x ") << false << invalid;
         QTest::newRow("negative size") << goodMapText(-1, -1).toLatin1() << true << invalid;
+        // Nothing to read, yet the image would take the declared size, row by row in every save.
+        QTest::newRow("width 0, huge height") << goodMapText(0, 2147483647, false).toLatin1() << true << invalid;
+        QTest::newRow("huge width, height 0") << goodMapText(2147483647, 0, false).toLatin1() << true << invalid;
+        QTest::newRow("width and height 0") << goodMapText(0, 0, false).toLatin1() << true << invalid;
         QTest::newRow("huge size, few values") << (goodMapText(100000, 100000, false) + "0 0 0\n").toLatin1() << true << "run out!";
         // Every later walk of the map (NES) visits the file's area block by block.
         const QString farArea = QStringLiteral("Energy map area out of the map");

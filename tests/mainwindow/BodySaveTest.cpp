@@ -17,6 +17,8 @@
 #include "mainwindow/Body.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/SelectDataFiles.h"
+#include "widgets/ColorBar.h"
+#include "widgets/ImgDispA.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +272,58 @@ private slots:
         QVERIFY(!empty.saveImage(out.filePath("blank.png")));
         QVERIFY(!QFile::exists(out.filePath("blank.png")));
         QVERIFY(QFile::exists(out.filePath("blank-cBar.png")));
+    }
+
+    // The colour bar saved beside an image is the legend of that image, also when the display switched
+    // to it and has not painted since: for a screenshot the frame shown (frame k spans
+    // (k + 1) * 10 to (k + 1) * 65), for a TIFF map the current map (row i's maps span 1 to 10 + i).
+    void legendOfTheImageSaved_data()
+    {
+        QTest::addColumn<bool>("map");
+        QTest::newRow("screenshot after another frame") << false;
+        QTest::newRow("tiff map after another row") << true;
+    }
+    void legendOfTheImageSaved()
+    {
+        QFETCH(bool, map);
+        Body body;
+        QVERIFY(loadPattern(body));
+        for (int i = 0; i < 2; i++) {
+            body.analyzer->lcfRefs[i]->XFS->fileChosen = true;
+            Analyzed2DRes* m = body.analyzer->lcfRefs[i]->maps[0];
+            walkWholeGrid(*m, 2, 2, 0);
+            fillBlocks(*m, [i](int x, int y) { return x + 2 * y == 1 ? 10.0 + i : 1.0; });
+            m->genImg();
+        }
+        body.showData(0);
+        body.analyzer->lcfRefs[0]->Show->click();
+        body.dispA->grab(); // paints frame 0's scale
+        if (map)
+            body.analyzer->lcfRefs[1]->Show->click();
+        else
+            body.showData(1);
+        QDir out(dir.filePath(QStringLiteral("legend%1").arg(serial++)));
+        QVERIFY(out.mkpath(QStringLiteral(".")));
+        if (map) {
+            body.saveDataCfg->setSaveAsTiff();
+            QVERIFY(body.saveData(out.filePath(QStringLiteral("res.png"))));
+        } else {
+            QVERIFY(body.saveImage(out.filePath(QStringLiteral("shot.png"))));
+        }
+        const QImage saved(out.filePath(map ? QStringLiteral("res-1--cBar.png") : QStringLiteral("shot-cBar.png")));
+        QVERIFY(!saved.isNull());
+
+        ColorBar* bar = body.CBar;
+        auto legend = [bar](double bottom, double top) {
+            bar->bottomValue = bottom;
+            bar->topValue = top;
+            bar->paintCBar();
+            return bar->bar.toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage wanted = map ? legend(1, 11) : legend(20, 130);
+        const QImage before = legend(10, 65); // as last painted
+        QVERIFY(wanted != before);
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), wanted);
     }
 
     // Without a current result map no data file is written; in TIFF mode the colour bar still is,

@@ -76,6 +76,49 @@ private slots:
         QCOMPARE(wired, 1);
     }
 
+    // A start directory that does not exist is the working directory, worked out when the dialog is
+    // made: for a second dialog too (Qt would open it at the root), and after the working directory
+    // changed.
+    void startDirectory_data()
+    {
+        QTest::addColumn<QString>("directory"); // "<start>": the existing folder
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("forSaving");
+        QTest::newRow("existing folder") << "<start>" << true << false;
+        QTest::newRow("the default data directory of another system") << QStringLiteral("C:\u00a5Data") << false << false;
+        QTest::newRow("missing absolute folder, saving") << "/no/such/folder" << false << true;
+        QTest::newRow("a file") << "<start>/file.txt" << false << false;
+        QTest::newRow("none") << QString() << false << true;
+    }
+    void startDirectory()
+    {
+        QFETCH(QString, directory);
+        QFETCH(bool, exists);
+        QFETCH(bool, forSaving);
+        QVERIFY(start.isValid());
+        directory.replace(QStringLiteral("<start>"), start.path());
+        QFile file(start.filePath(QStringLiteral("file.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString here = QDir::currentPath();
+        const LazyFileDialog::Form form { directory, QFileDialog::AnyFile, forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen, {} };
+        LazyFileDialog first(form, nullptr);
+        LazyFileDialog second(form, nullptr);
+        QVERIFY(QDir::setCurrent(work.path()));
+        const QString expected = exists ? QDir(start.path()).absolutePath() : QDir::currentPath();
+        first.show();
+        const QString firstAt = first->directory().absolutePath();
+        first->close();
+        second.show();
+        const QString secondAt = second->directory().absolutePath();
+        second->close();
+        QVERIFY(QDir::setCurrent(here));
+        QCOMPARE(firstAt, expected);
+        QCOMPARE(secondAt, expected);
+    }
+
     // The state a dialog writes when it goes lands in the private store, and what the user's
     // settings hold is not read back into a new dialog.
     void stateStaysPrivate()
