@@ -14,8 +14,8 @@
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/MapSave.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "mainwindow/XafsFileSelect.h"
 #include "widgets/Kurvex.h"
+#include "widgets/XafsFileSelect.h"
 
 #include <QDir>
 #include <QLineEdit>
