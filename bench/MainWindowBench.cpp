@@ -10,8 +10,8 @@
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "mainwindow/XafsFileSelect.h"
 #include "widgets/Kurvex.h"
+#include "widgets/XafsFileSelect.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -16,8 +16,8 @@
 #include "mainwindow/BlockSpectraFile.h"
 #include "mainwindow/MapSave.h"
 #include "mainwindow/SaveDataCfg.h"
-#include "mainwindow/XafsFileSelect.h"
 #include "widgets/ColorBar.h"
+#include "widgets/XafsFileSelect.h"
 
 #include <QDebug>
 #include <QDir>

@@ -15,4 +15,3 @@ add_custom_target(orvane_translation DEPENDS ${ORVANE_QM})
 file(WRITE ${ORVANE_TRANSLATION_QRC}.in
     "<RCC>\n  <qresource prefix=\"/\">\n    <file alias=\"Orvane_ja_JP.qm\">${ORVANE_QM}</file>\n  </qresource>\n</RCC>\n")
 configure_file(${ORVANE_TRANSLATION_QRC}.in ${ORVANE_TRANSLATION_QRC} COPYONLY)
-list(APPEND ORVANE_QRC_EXTRA ${ORVANE_TRANSLATION_QRC})

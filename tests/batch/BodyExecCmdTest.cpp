@@ -22,8 +22,8 @@
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "mainwindow/XafsFileSelect.h"
 #include "widgets/Kurvex.h"
+#include "widgets/XafsFileSelect.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "common/MapFill.h"
 #include "common/MessageCapture.h"
+#include "common/StandInScale.h"
 #include "common/TextFiles.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
 #include "core/SafeConvert.h"
-#include "widgets/ColorBar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,14 +56,14 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    ColorBar* bar = nullptr;
+    StandInScale* bar = nullptr;
 };
 
 void Analyzed2DResTest::initTestCase()
 {
     QVERIFY(dir.isValid());
     initColorTables();
-    bar = new ColorBar;
+    bar = new StandInScale;
     mainColorBar = bar;
 }
 

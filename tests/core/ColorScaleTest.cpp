@@ -2,6 +2,7 @@
 
 #include "common/MapFill.h"
 #include "common/MemoryFrame.h"
+#include "common/StandInScale.h"
 #include "core/Analyzed2DRes.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
@@ -11,17 +12,6 @@
 
 #include <utility>
 #include <vector>
-
-namespace {
-
-// A bar without a widget: it records the end values it is asked to redraw with.
-class RecordingScale : public ColorScale {
-public:
-    std::vector<std::pair<double, double>> redraws;
-    void paintCBar() override { redraws.emplace_back(bottomValue, topValue); }
-};
-
-}
 
 // Frames and maps reach the bar only through this floor: a shown range must also redraw the bar
 // (stale labels otherwise), and the pictures must follow the bar's own mapping.
@@ -36,7 +26,7 @@ private slots:
 
 void ColorScaleTest::shownRangesRedrawTheBar()
 {
-    RecordingScale scale;
+    StandInScale scale;
     auto f = memoryFrame(2, 1, [](int x, int) { return quint16(10 + 5 * x); });
     f->colorBar = &scale;
     f->applyColorScale();
@@ -54,7 +44,7 @@ void ColorScaleTest::shownRangesRedrawTheBar()
 
 void ColorScaleTest::picturesFollowTheBarsMapping()
 {
-    RecordingScale scale;
+    StandInScale scale;
     scale.colourMode = colourModeHeat;
     scale.lo = 0.5; // the lower half of the range takes the first colour
     mainColorBar = &scale;

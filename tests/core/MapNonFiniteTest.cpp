@@ -3,9 +3,9 @@
 // stretch over them and every sound value comes out one colour; they show and save as the bottom.
 #include "core/Analyzed2DRes.h"
 
+#include "common/StandInScale.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
-#include "widgets/ColorBar.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -17,13 +17,13 @@
 class MapNonFiniteTest : public QObject {
     Q_OBJECT
 
-    ColorBar* bar = nullptr;
+    StandInScale* bar = nullptr;
 
 private slots:
     void initTestCase()
     {
         initColorTables();
-        bar = new ColorBar;
+        bar = new StandInScale;
         mainColorBar = bar;
     }
     void cleanupTestCase()

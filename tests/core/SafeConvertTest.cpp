@@ -1,5 +1,4 @@
 #include "core/SafeConvert.h"
-#include "widgets/ScreenCoord.h"
 
 #include <QTest>
 #include <limits>
@@ -9,8 +8,6 @@ class SafeConvertTest : public QObject {
 private slots:
     void truncClampCases_data();
     void truncClampCases();
-    void screenPixel_data();
-    void screenPixel();
 };
 
 void SafeConvertTest::truncClampCases_data()
@@ -34,29 +31,6 @@ void SafeConvertTest::truncClampCases()
     QFETCH(double, v);
     QFETCH(int, expected);
     QCOMPARE(truncClamp(v, 0, 255), expected);
-}
-
-void SafeConvertTest::screenPixel_data()
-{
-    QTest::addColumn<double>("v");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("px");
-    QTest::newRow("truncates toward zero") << 10.9 << true << 10;
-    QTest::newRow("negative truncates toward zero") << -10.9 << true << -10;
-    QTest::newRow("huge is limited") << 1e300 << true << 1000000;
-    QTest::newRow("nan skipped") << std::numeric_limits<double>::quiet_NaN() << false << 0;
-    QTest::newRow("inf skipped") << std::numeric_limits<double>::infinity() << false << 0;
-}
-
-void SafeConvertTest::screenPixel()
-{
-    QFETCH(double, v);
-    QFETCH(bool, ok);
-    QFETCH(int, px);
-    int out = 0;
-    QCOMPARE(toScreenPixel(v, out), ok);
-    if (ok)
-        QCOMPARE(out, px);
 }
 
 QTEST_APPLESS_MAIN(SafeConvertTest)

@@ -1,8 +1,8 @@
 #include "core/TiffData.h"
 
+#include "common/StandInScale.h"
 #include "core/ColorTables.h"
 #include "core/Globals.h"
-#include "widgets/ColorBar.h"
 
 #include <QImage>
 #include <QTest>
@@ -33,7 +33,7 @@ template <typename T, typename F> std::unique_ptr<TiffData> frameOf(int type, in
 }
 
 // The picture built pixel by pixel from sampleAt and the bar, independently of makeImage's tables.
-QImage expectedPicture(const TiffData& f, const ColorBar& bar)
+QImage expectedPicture(const TiffData& f, const ColorScale& bar)
 {
     const bool heat = bar.colourMode == colourModeHeat;
     QImage img(int(f.width), int(f.height), heat ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
@@ -63,13 +63,13 @@ private slots:
     void colourScaleOnBar();
 
 private:
-    ColorBar* bar = nullptr;
+    StandInScale* bar = nullptr;
 };
 
 void TiffDataImageTest::initTestCase()
 {
     initColorTables();
-    bar = new ColorBar;
+    bar = new StandInScale;
     mainColorBar = bar;
 }
 

@@ -8,8 +8,8 @@
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "mainwindow/XafsFileSelect.h"
 #include "widgets/Kurvex.h"
+#include "widgets/XafsFileSelect.h"
 
 #include <QAbstractButton>
 #include <QApplication>

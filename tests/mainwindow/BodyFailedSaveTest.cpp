@@ -21,8 +21,8 @@
 #include "mainwindow/MapSave.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "mainwindow/XafsFileSelect.h"
 #include "widgets/Kurvex.h"
+#include "widgets/XafsFileSelect.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "mainwindow/XafsFileSelect.h"
+#include "widgets/XafsFileSelect.h"
 
 #include "core/Globals.h"
 
