@@ -48,7 +48,7 @@ void BM_LoadStall(benchmark::State& state)
         body.showXafsSpectrum(side / 2, side / 2);
         if (perFrame)
             QObject::connect(
-                body.i1Loader, &LoadTiff::loaded, &body, [&body] { body.showXafsSpectrum(); }, Qt::QueuedConnection);
+                body.i1Stack().loader(), &LoadTiff::loaded, &body, [&body] { body.showXafsSpectrum(); }, Qt::QueuedConnection);
 
         QElapsedTimer clock, run;
         qint64 last = 0, gap = 0;
@@ -63,7 +63,7 @@ void BM_LoadStall(benchmark::State& state)
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (body.i1LoadRequests.isEmpty())
+            if (!body.i1Stack().isLoading())
                 loop.quit();
         });
         clock.start();
@@ -75,8 +75,8 @@ void BM_LoadStall(benchmark::State& state)
         total = run.nsecsElapsed() * 1e-9;
         longest = gap * 1e-6;
         state.SetIterationTime(total);
-        benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
-        if (body.i1Frames.size() != frameCount)
+        benchmark::DoNotOptimize(body.spectrumWindow()->mainSpectrum.points.constData());
+        if (body.i1Stack().frames().size() != frameCount)
             state.SkipWithError("not every frame arrived");
     }
     state.counters["longest_stall_ms"] = longest;
@@ -97,7 +97,7 @@ Body& loadedBody()
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (body->i1LoadRequests.isEmpty())
+            if (!body->i1Stack().isLoading())
                 loop.quit();
         });
         poll.start(5);
@@ -112,7 +112,7 @@ void BM_OneRebuild(benchmark::State& state)
     Body& body = loadedBody();
     for (auto _ : state) {
         body.showXafsSpectrum();
-        benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
+        benchmark::DoNotOptimize(body.spectrumWindow()->mainSpectrum.points.constData());
     }
 }
 
@@ -123,7 +123,7 @@ void BM_FrameSums(benchmark::State& state)
     Body& body = loadedBody();
     for (auto _ : state) {
         const QVector<double> sums
-            = windowSumsOf(body.i1Frames, side / 2, side / 2, 200, 200, pooled ? parallelWindowSamples : std::numeric_limits<double>::infinity());
+            = windowSumsOf(body.i1Stack().frames(), side / 2, side / 2, 200, 200, pooled ? parallelWindowSamples : std::numeric_limits<double>::infinity());
         benchmark::DoNotOptimize(sums.constData());
     }
     state.SetItemsProcessed(state.iterations() * frameCount * 401 * 401);

@@ -59,7 +59,7 @@ class BodyFailedSaveTest : public QObject {
             const QString std = folder.filePath(QStringLiteral("std.dat"));
             if (!writeBytes(std, calibStandard))
                 return false;
-            body.calibCtrl->loadStd(std);
+            body.calibrationPanel()->loadStd(std);
         }
         return true;
     }
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(loadStack(body, folder, true));
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
+        body.batchWindow()->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
         for (const QString& f : files)
             QVERIFY(writeBytes(folder.filePath(f), oldBytes));
         const QStringList before = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -135,10 +135,10 @@ private slots:
                 break;
             }
             case Save::PlotSpectra:
-                ok = body.spectrumPlot->saveData(folder.filePath(QStringLiteral("plot")));
+                ok = body.spectrumWindow()->saveData(folder.filePath(QStringLiteral("plot")));
                 break;
             case Save::BatchScript:
-                ok = body.batchCtrl->save(folder.filePath(QStringLiteral("run.bat")));
+                ok = body.batchWindow()->save(folder.filePath(QStringLiteral("run.bat")));
                 break;
             case Save::QInfo:
                 ok = false; // reports on the debug output only
@@ -146,10 +146,10 @@ private slots:
                 QVERIFY(waitForArea(body));
                 break;
             case Save::MapText:
-                ok = saveMapAsText(body.eShiftMap, folder.filePath(QStringLiteral("m.dat")), false, false);
+                ok = saveMapAsText(body.energyShiftMap(), folder.filePath(QStringLiteral("m.dat")), false, false);
                 break;
             case Save::MapTiff:
-                ok = saveMapAsTiff(body.eShiftMap, folder.filePath(QStringLiteral("m.tif")), false, 0, 0, false);
+                ok = saveMapAsTiff(body.energyShiftMap(), folder.filePath(QStringLiteral("m.tif")), false, 0, 0, false);
                 break;
             }
         }
@@ -200,7 +200,7 @@ private slots:
         }
         const QString out = folder.filePath(QStringLiteral("out.emp"));
         QVERIFY(writeBytes(out, oldBytes));
-        const double shift = body.eShiftMap.valueAt(1, 1);
+        const double shift = body.energyShiftMap().valueAt(1, 1);
 
         MessageCapture capture;
         const bool saved = body.saveEMap(out);
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(recordedEdge(out), edge);
         body.clearShiftMap();
         QVERIFY(body.loadEMap(out));
-        QVERIFY(qAbs(body.eShiftMap.valueAt(1, 1) - shift) < 1e-3);
+        QVERIFY(qAbs(body.energyShiftMap().valueAt(1, 1) - shift) < 1e-3);
     }
 
     // A line feed in the standard's name would start a header line of its own: it is written as a
@@ -225,14 +225,14 @@ private slots:
         QVERIFY(loadStack(body, folder, true));
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        body.calibCtrl->SelectStd->Selected->setText(QStringLiteral("/data/Cu\nfoil\r\t.dat"));
-        QVERIFY(body.calibCtrl->SelectStd->Selected->text().contains(QLatin1Char('\n')));
+        body.calibrationPanel()->SelectStd->Selected->setText(QStringLiteral("/data/Cu\nfoil\r\t.dat"));
+        QVERIFY(body.calibrationPanel()->SelectStd->Selected->text().contains(QLatin1Char('\n')));
         const QString out = folder.filePath(QStringLiteral("named.emp"));
         QVERIFY(body.saveEMap(out));
         QVERIFY(readAll(out).contains(QStringLiteral("\nStd File Name           : /data/Cu foil  .dat\nShift Map Height        : 3\n")));
         body.clearShiftMap();
         QVERIFY(body.loadEMap(out));
-        QVERIFY(qAbs(body.eShiftMap.valueAt(7, 1) - 10.0) < 1e-3);
+        QVERIFY(qAbs(body.energyShiftMap().valueAt(7, 1) - 10.0) < 1e-3);
     }
 };
 
