@@ -2,7 +2,8 @@
 // image: 300 frames of 1024 x 1024 read by the real loader thread from files, half widths 200.
 // A 1 ms timer ticks in the window's thread; the longest gap between its ticks is the longest
 // pass of the event loop. "per frame" adds a rebuild of the spectrum after every arriving frame,
-// as the window once did, for comparison in the same run. Run headless (QT_QPA_PLATFORM=offscreen).
+// as the window once did, for comparison in the same run. "FromDialog" starts the load as a user
+// does, from the panel's file dialog on the shown window. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "bench/RandomFrames.h"
 #include "core/Globals.h"
@@ -15,12 +16,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -35,11 +43,44 @@ const QStringList& frameFiles()
     return names;
 }
 
+// The longest gap between ticks of a 1 ms timer in the window's thread, in ms, from start() until
+// the I1 load it starts has ended, and the time that took, in s.
+struct Stall {
+    double longestMs = 0;
+    double loadS = 0;
+};
+
+Stall measureLoad(Body& body, const std::function<void()>& start)
+{
+    QElapsedTimer clock;
+    qint64 last = 0, gap = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        gap = std::max(gap, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!body.i1Stack().isLoading())
+            loop.quit();
+    });
+    clock.start();
+    tick.start();
+    poll.start();
+    start();
+    loop.exec();
+    return { gap * 1e-6, clock.nsecsElapsed() * 1e-9 };
+}
+
 void BM_LoadStall(benchmark::State& state)
 {
     const bool perFrame = state.range(0) != 0;
     const QStringList& names = frameFiles();
-    double longest = 0, total = 0;
+    Stall stall;
     for (auto _ : state) {
         Body body;
         body.SelectI1Files->ShowLatest->setChecked(true);
@@ -49,38 +90,57 @@ void BM_LoadStall(benchmark::State& state)
         if (perFrame)
             QObject::connect(
                 body.i1Stack().loader(), &LoadTiff::loaded, &body, [&body] { body.showXafsSpectrum(); }, Qt::QueuedConnection);
-
-        QElapsedTimer clock, run;
-        qint64 last = 0, gap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
-        QEventLoop loop;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!body.i1Stack().isLoading())
-                loop.quit();
-        });
-        clock.start();
-        run.start();
-        tick.start();
-        poll.start();
-        body.readI1Files(names, true);
-        loop.exec();
-        total = run.nsecsElapsed() * 1e-9;
-        longest = gap * 1e-6;
-        state.SetIterationTime(total);
+        stall = measureLoad(body, [&] { body.readI1Files(names, true); });
+        state.SetIterationTime(stall.loadS);
         benchmark::DoNotOptimize(body.spectrumWindow()->mainSpectrum.points.constData());
         if (body.i1Stack().frames().size() != frameCount)
             state.SkipWithError("not every frame arrived");
     }
-    state.counters["longest_stall_ms"] = longest;
-    state.counters["load_s"] = total;
+    state.counters["longest_stall_ms"] = stall.longestMs;
+    state.counters["load_s"] = stall.loadS;
+}
+
+// The same load as a user starts it: the main window shown, its I1 panel's dialog opened on the
+// stack's folder, every file chosen and "Open" pressed; a fresh window each time, as in a fresh
+// process. The gaps count from the press on, the dialog's own closing included.
+void BM_LoadStallFromDialog(benchmark::State& state)
+{
+    const QStringList& names = frameFiles();
+    QString typed;
+    for (const QString& name : names)
+        typed += QStringLiteral("\"%1\" ").arg(QFileInfo(name).fileName());
+    Stall stall;
+    for (auto _ : state) {
+        Body body;
+        body.show();
+        body.SelectI1Files->ShowLatest->setChecked(true);
+        body.HWidth->setText(QStringLiteral("200"));
+        body.VWidth->setText(QStringLiteral("200"));
+        body.showXafsSpectrum(side / 2, side / 2);
+        body.SelectI1Files->Select->click();
+        QFileDialog* dialog = body.SelectI1Files->dialog.get();
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!model || !edit || !open) {
+            state.SkipWithError("the dialog has no file-system model, name field or Open button");
+            break;
+        }
+        QEventLoop listed;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &listed, &QEventLoop::quit);
+        dialog->setDirectory(QFileInfo(names.first()).absolutePath());
+        QTimer::singleShot(10000, &listed, &QEventLoop::quit);
+        listed.exec();
+        QCoreApplication::processEvents();
+        edit->setText(typed);
+        stall = measureLoad(body, [open] { open->click(); });
+        state.SetIterationTime(stall.loadS);
+        if (body.i1Stack().frames().size() != frameCount)
+            state.SkipWithError("not every frame arrived");
+    }
+    state.counters["longest_stall_ms"] = stall.longestMs;
+    state.counters["load_s"] = stall.loadS;
 }
 
 // A stack of the 300 frames read by the loader, kept for the benchmarks below (left to the end
@@ -132,6 +192,7 @@ void BM_FrameSums(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LoadStall)->ArgName("perFrame")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStallFromDialog)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSums)->ArgName("pool")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
