@@ -268,9 +268,14 @@ private:
     void refreshAfterI1Frame();
     // While a load runs, the spectrum at the cursor is rebuilt once per pass of the event loop
     // (after every frame already queued), not once per arriving frame: each rebuild reads all
-    // frames so far, so a rebuild per frame grows quadratically and freezes the window.
+    // frames so far, so a rebuild per frame grows quadratically and freezes the window. The I1
+    // display (size, slider, selector, the newest frame shown) follows once per pass too: the
+    // frames before the newest would each cost a display image and never be painted.
     void followFrames(const FrameStack& stack);
+    void queueFollowStep();
     bool cursorSpectrumQueued = false;
+    bool i1RefreshDue = false;
+    bool followStepQueued = false;
     // Takes in a frame from a loader; true when the display is to follow it now.
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, FrameStack& stack);
     // Asks the stack's loader for the files, as the stack's panel cuts and skips them; false when

@@ -10,6 +10,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -102,8 +103,14 @@ void Body::adoptFrame(bool isI1, TiffData* frame)
 
 void Body::loadedI1(TiffData* frame, int fNo)
 {
-    if (takeFrame(frame, fNo, SelectI1Files, i1Side))
+    if (!takeFrame(frame, fNo, SelectI1Files, i1Side))
+        return;
+    if (!i1Side.isLoading()) {
         refreshAfterI1Frame();
+        return;
+    }
+    i1RefreshDue = true;
+    queueFollowStep();
 }
 
 void Body::loadedI0(TiffData* frame, int fNo)
@@ -118,15 +125,27 @@ void Body::followFrames(const FrameStack& stack)
         showXafsSpectrum();
         return;
     }
-    if (cursorSpectrumQueued)
-        return;
     cursorSpectrumQueued = true;
-    // Queued behind the frames already waiting; dropped with the window.
+    queueFollowStep();
+}
+
+void Body::queueFollowStep()
+{
+    if (followStepQueued)
+        return;
+    followStepQueued = true;
+    // Queued behind the frames already waiting; dropped with the window. What the step asks for
+    // while it runs is done by the step itself.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (cursorSpectrumQueued && !shuttingDown)
+            if (shuttingDown)
+                return;
+            if (std::exchange(i1RefreshDue, false))
+                refreshAfterI1Frame();
+            if (cursorSpectrumQueued)
                 showXafsSpectrum();
+            followStepQueued = false;
         },
         Qt::QueuedConnection);
 }
@@ -151,6 +170,7 @@ void Body::endLoad(FrameStack& stack)
 {
     const FrameStack::Ended end = stack.endLoad();
     if (&stack == &i1Side) {
+        i1RefreshDue = false;
         refreshAfterI1Frame();
         spectrumPlot->autoX = false;
         analyzer->analysisPlot->autoX = false;

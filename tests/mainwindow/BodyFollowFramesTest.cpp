@@ -77,8 +77,15 @@ private slots:
         // The one rebuild came after the last frame: it holds every frame.
         QCOMPARE(body.spectrumWindow()->mainSpectrum.size(), burst);
         QCOMPARE((i1 ? body.i1Stack().frames() : body.i0Stack().frames()).size(), burst);
-        if (i1)
+        if (i1) {
             QCOMPARE(body.spectrumWindow()->markerE, 7000.0 + 10 * (burst - 1));
+            // The display followed once, to the newest frame: of those between it and the first
+            // (which the panel shows as its first entry) none got a display image.
+            const QVector<TiffData*>& frames = body.i1Stack().frames();
+            QCOMPARE(body.dispA->tiffData, frames.last());
+            for (int k = 1; k + 1 < burst; ++k)
+                QVERIFY(frames[k]->image == nullptr);
+        }
 
         // The end of the load rebuilds at once, and nothing is left queued.
         const Spectrum last = body.spectrumWindow()->mainSpectrum;

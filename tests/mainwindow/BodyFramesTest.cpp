@@ -79,8 +79,9 @@ private slots:
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 9);
         QCOMPARE(body.spectrumWindow()->autoX, false);
         if (showLatest) {
-            // Every frame was shown as it arrived, ending on the last.
-            QVERIFY(current.count() >= 10);
+            // The display followed the frames, ending on the last; frames that arrive within one
+            // pass of the event loop are shown once, as the newest of them.
+            QVERIFY(current.count() >= 1);
             QCOMPARE(current.last().at(0).toInt(), 9);
             QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[9]);
             QCOMPARE(body.SeekBar->value(), 9);
