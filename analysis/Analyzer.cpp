@@ -199,6 +199,12 @@ void Analyzer::setRaEnergy(double eng) { RAAtEV->setText(QString::number(eng, 'g
 
 void Analyzer::setRaFactor(double factor) { RAFactor->setText(QString::number(factor, 'g', 6)); }
 
+double Analyzer::typedRaFactor() const { return RAFactor->text().toDouble(); }
+
+double Analyzer::typedRaEnergy() const { return RAAtEV->text().toDouble(); }
+
+bool Analyzer::mapsFollowRows(bool elemsSide) const { return elemsSide ? ElemsDispOnTime->isChecked() : DispOnTime->isChecked(); }
+
 void Analyzer::setNormalize(bool f) { analysisPlot->setNormalize(f); }
 
 void Analyzer::setEnergyCorrection(bool f) { analysisPlot->setEnergyCorrection(f); }

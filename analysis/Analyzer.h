@@ -29,8 +29,6 @@ class QThread;
 
 class Analyzer : public QFrame, private Ui_Analyzer {
     Q_OBJECT
-    // The main window and its batch executor read and write the panel's widgets by name.
-    friend class Body;
 
 public:
     explicit Analyzer(QWidget* parent = nullptr);
@@ -73,6 +71,14 @@ public:
     ElemsRequest elemsConditions() const;
     // Per element row: its Use box and its standard ratio, as the correlation reads them.
     void elemsStandard(QVector<bool>& use, QVector<double>& stdRatios) const;
+    // "Disp. on Time" of the LCF side, or of the element side: the maps follow a mapping's rows.
+    bool mapsFollowRows(bool elemsSide) const;
+    // The residual-absorption factor and energy (eV) as typed; 0 for text that is no number.
+    double typedRaFactor() const;
+    double typedRaEnergy() const;
+    // The five background values of the element analysis, each set as its field shows it.
+    enum class ElemsBackground { DMut, DMutR, DE, ROI, NROI };
+    void setElemsBackground(ElemsBackground which, double v);
 
 signals:
     void askAnalyze();
@@ -125,6 +131,8 @@ public slots:
     void setElemsProgress(double perCent);
     void selectElemsImage(int type);
     void setElemsDE(double dE);
+    // The correlation threshold, shown in its field, and the thresholded map recomputed.
+    void setCorTh(double th);
     void setElemNoNeg(QString name, bool f);
     void setElemThreshold(QString name, double th);
     void setElemROI(QString name, double start, double end);

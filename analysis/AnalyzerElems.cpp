@@ -245,12 +245,20 @@ void Analyzer::setElemsStd()
     recalcCorMap();
 }
 
-void Analyzer::newCorTh()
+void Analyzer::newCorTh() { setCorTh(CorTh->text().toDouble()); }
+
+void Analyzer::setCorTh(double th)
 {
-    const double v = CorTh->text().toDouble();
-    CorTh->setText(numberText(v));
-    corTh = v;
+    CorTh->setText(numberText(th));
+    corTh = th;
     recalcCorMap();
+}
+
+void Analyzer::setElemsBackground(ElemsBackground which, double v)
+{
+    // In the order of ElemsBackground.
+    QLineEdit* const fields[] = { AElemsCds->BGVDMut, AElemsCds->BGVDMutR, AElemsCds->BGVDE, AElemsCds->BGVROI, AElemsCds->BGVNROI };
+    fields[static_cast<int>(which)]->setText(numberText(v));
 }
 
 void Analyzer::recalcCorMap()

@@ -1,11 +1,8 @@
 // Batch commands of the analysis panel: references, modes, scales, element rows and the mappings.
-// A member of the main window, which may write the panel's own widgets.
 #include "mainwindow/Body.h"
 
-#include "analysis/AElemsConds.h"
 #include "analysis/Analyzer.h"
 #include "batch/ExecCmd.h"
-#include "core/TextUtil.h"
 
 ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
 {
@@ -89,9 +86,7 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
         p->setElemsDE(a.x(0));
         break;
     case CmdCode::AnalyzerElemsSetCorrTh:
-        p->CorTh->setText(numberText(a.x(0)));
-        p->corTh = a.x(0);
-        p->recalcCorMap();
+        p->setCorTh(a.x(0));
         break;
     case CmdCode::AnalyzerElemsSelectDispMode:
         p->selectElemsImage(a.n(0));
@@ -113,19 +108,19 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
         break;
     // The background values take the second argument; the first is any word.
     case CmdCode::AnalyzerElemsBgDMut:
-        p->AElemsCds->BGVDMut->setText(numberText(a.x(1)));
+        p->setElemsBackground(Analyzer::ElemsBackground::DMut, a.x(1));
         break;
     case CmdCode::AnalyzerElemsBgDMutR:
-        p->AElemsCds->BGVDMutR->setText(numberText(a.x(1)));
+        p->setElemsBackground(Analyzer::ElemsBackground::DMutR, a.x(1));
         break;
     case CmdCode::AnalyzerElemsBgDE:
-        p->AElemsCds->BGVDE->setText(numberText(a.x(1)));
+        p->setElemsBackground(Analyzer::ElemsBackground::DE, a.x(1));
         break;
     case CmdCode::AnalyzerElemsBgROI:
-        p->AElemsCds->BGVROI->setText(numberText(a.x(1)));
+        p->setElemsBackground(Analyzer::ElemsBackground::ROI, a.x(1));
         break;
     case CmdCode::AnalyzerElemsBgNROI:
-        p->AElemsCds->BGVNROI->setText(numberText(a.x(1)));
+        p->setElemsBackground(Analyzer::ElemsBackground::NROI, a.x(1));
         break;
     default:
         return ExecDone::NotMine;

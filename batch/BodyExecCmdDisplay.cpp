@@ -3,6 +3,7 @@
 #include "mainwindow/Body.h"
 
 #include "batch/ExecCmd.h"
+#include "core/HalfWidth.h"
 #include "widgets/Kurvex.h"
 
 #include <QAbstractButton>
@@ -13,11 +14,12 @@ ExecDone Body::execDisplayCmd(int code, const ExecArgs& a)
     case CmdCode::SetFluoType:
         FluoType->setChecked(a.b(0));
         return ExecDone::Now;
+    // Read as the fields are, so that the blocks are those of the same text typed.
     case CmdCode::SetBandW:
-        HWidth->setText(QString::number(a.n(0)));
+        HWidth->setText(QString::number(HalfWidth::parse(a.text(0))));
         return ExecDone::Now;
     case CmdCode::SetBandH:
-        VWidth->setText(QString::number(a.n(0)));
+        VWidth->setText(QString::number(HalfWidth::parse(a.text(0))));
         return ExecDone::Now;
     case CmdCode::SelectDispImage:
         if (QAbstractButton* button = viewModeGroup.button(a.n(0)))

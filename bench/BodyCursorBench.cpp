@@ -76,13 +76,13 @@ struct Stacks {
         return f;
     }
 
-    void release(QVector<TiffData*>& frames)
+    // The window frees the frames; the rows they share are freed here.
+    void release(const QVector<TiffData*>& frames)
     {
         for (TiffData* f : frames)
             for (void*& row : f->rows)
                 if (shared.contains(static_cast<quint16*>(row)))
                     row = nullptr;
-        deleteTiffDataList(frames);
     }
     ~Stacks() { qDeleteAll(shared.begin(), shared.end()); }
 };
@@ -91,11 +91,9 @@ void fill(Body& body, Stacks& stacks, int side, int count, int cy, bool full)
 {
     std::mt19937 gen(7);
     for (int i = 0; i < count; i++) {
-        body.i1Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen, full);
-        body.i0Frames << stacks.frame(side, cy, 7000 + 1.5 * i, gen, full);
+        body.adoptFrame(true, stacks.frame(side, cy, 7000 + 1.5 * i, gen, full));
+        body.adoptFrame(false, stacks.frame(side, cy, 7000 + 1.5 * i, gen, full));
     }
-    body.imgWidth = side;
-    body.imgHeight = side;
     body.SelectI1Files->Selected->addItem(QStringLiteral("frame")); // a current frame for the profiles
 }
 
@@ -127,8 +125,8 @@ template <typename Move> void timeMoves(benchmark::State& state, Move move)
         move(body, x, y);
     }
     state.SetItemsProcessed(state.iterations() * 2 * count * 21 * 21);
-    stacks.release(body.i1Frames);
-    stacks.release(body.i0Frames);
+    stacks.release(body.i1Stack().frames());
+    stacks.release(body.i0Stack().frames());
 }
 
 // One move: as the image display drives it, without painting (no event loop runs here).
@@ -137,7 +135,7 @@ void BM_CursorMove(benchmark::State& state)
     timeMoves(state, [](Body& body, int x, int y) {
         body.showXafsSpectrum(x, y);
         body.dispA->setRealMousePos(x, y); // the profiles and the read-out
-        benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
+        benchmark::DoNotOptimize(body.spectrumWindow()->mainSpectrum.points.constData());
     });
 }
 
@@ -146,7 +144,7 @@ void BM_ReadBlockOnce(benchmark::State& state)
 {
     timeMoves(state, [](Body& body, int x, int y) {
         double total = 0;
-        for (const QVector<TiffData*>* stack : { &body.i1Frames, &body.i0Frames })
+        for (const QVector<TiffData*>* stack : { &body.i1Stack().frames(), &body.i0Stack().frames() })
             for (const TiffData* f : *stack)
                 for (int j = y - 10; j <= y + 10; j++) {
                     const quint16* row = static_cast<const quint16*>(f->rows[j]);
@@ -164,9 +162,9 @@ void BM_BlockSumsOneCore(benchmark::State& state)
 {
     timeMoves(state, [](Body& body, int x, int y) {
         QVector<double> i1, i0;
-        for (const TiffData* f : body.i1Frames) {
+        for (const TiffData* f : body.i1Stack().frames()) {
             i1.append(f->windowSum(x, y, 10, 10));
-            i0.append(interpolateWindowSum(body.i0Frames, f->energy, x, y, 10, 10));
+            i0.append(interpolateWindowSum(body.i0Stack().frames(), f->energy, x, y, 10, 10));
         }
         benchmark::DoNotOptimize(i1.constData());
         benchmark::DoNotOptimize(i0.constData());

@@ -158,7 +158,7 @@ void BM_StackInWindow(benchmark::State& state)
             body.loadedI1(frames[k], k);
         ratio = static_cast<double>(residentBytes() - before) / static_cast<double>(rawBytes);
         int images = 0;
-        for (const TiffData* f : body.i1Frames)
+        for (const TiffData* f : body.i1Stack().frames())
             images += f->image != nullptr ? 1 : 0;
         state.counters["frames_with_image"] = images;
         body.clearI1Files();

@@ -28,11 +28,11 @@ void settle()
 // Every dialog of every window the main window builds.
 QVector<LazyFileDialog*> dialogsOf(Body& b)
 {
-    QVector<LazyFileDialog*> all { &b.imageSaveDialog, &b.dataSaveDialog, &b.spectraSaveDialog, &b.SelectI1Files->dialog, &b.SelectI0Files->dialog,
-        &b.SelectI1Files->eofSetup->refDialog, &b.SelectI0Files->eofSetup->refDialog, &b.calibCtrl->loadDialog, &b.calibCtrl->saveDialog,
-        &b.calibCtrl->SelectStd->dialog, &b.spectrumPlot->saveDialog, &b.analyzer->analysisPlot->saveDialog, &b.batchCtrl->saveDialog,
-        &b.batchCtrl->loadDialog };
-    for (LCFReference* row : qAsConst(b.analyzer->lcfRefs))
+    QVector<LazyFileDialog*> all { &b.imageDialog(), &b.dataDialog(), &b.spectraDialog(), &b.SelectI1Files->dialog, &b.SelectI0Files->dialog,
+        &b.SelectI1Files->eofSetup->refDialog, &b.SelectI0Files->eofSetup->refDialog, &b.calibrationPanel()->loadDialog, &b.calibrationPanel()->saveDialog,
+        &b.calibrationPanel()->SelectStd->dialog, &b.spectrumWindow()->saveDialog, &b.analysisPanel()->analysisPlot->saveDialog, &b.batchWindow()->saveDialog,
+        &b.batchWindow()->loadDialog };
+    for (LCFReference* row : qAsConst(b.analysisPanel()->lcfRefs))
         all << &row->XFS->dialog;
     return all;
 }

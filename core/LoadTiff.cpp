@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,10 @@ public:
         , done(this->positions.size(), false)
     {
     }
+    // Frames read ahead and never taken belong to nobody else.
+    ~FrameQueue() { qDeleteAll(frames); }
+    FrameQueue(const FrameQueue&) = delete;
+    FrameQueue& operator=(const FrameQueue&) = delete;
 
     int count() const { return positions.size(); }
     int position(int k) const { return positions[k]; }
@@ -49,8 +54,11 @@ public:
         QMutexLocker lock(&mutex);
         while (!done[k])
             ready.wait(&mutex);
-        return frames[k];
+        return std::exchange(frames[k], nullptr);
     }
+
+    // No position is claimed any more; those being read finish and are freed with the queue.
+    void abandon() { next.store(count()); }
 
 private:
     void read(int k)
@@ -71,7 +79,7 @@ private:
     std::atomic<int> next { 0 };
     QMutex mutex;
     QWaitCondition ready;
-    QVector<TiffData*> frames; // guarded by mutex
+    QVector<TiffData*> frames; // guarded by mutex; owned until taken
     QVector<bool> done; // guarded by mutex
 };
 
@@ -83,14 +91,22 @@ LoadTiff::LoadTiff()
     qRegisterMetaType<TiffData*>("TiffData*");
 }
 
+void LoadTiff::abandon(int requests)
+{
+    int was = abandonedThrough.load();
+    while (was < requests && !abandonedThrough.compare_exchange_weak(was, requests)) { }
+}
+
 void LoadTiff::loadTiffs(QStringList files, int skip, int cutFirst, int cutLast)
 {
     busy = true;
+    const int serial = ++started;
     // A skip of 0 would never advance; 64-bit indices keep i + skip from overflowing.
     const long long step = std::max(skip, 1);
     const long long end = static_cast<long long>(files.count()) - std::max(cutLast, 0);
     QVector<int> positions;
-    for (long long i = std::max(cutFirst, 0); i < end; i += step)
+    // A request abandoned before it began reads nothing.
+    for (long long i = std::max(cutFirst, 0); i < end && serial > abandonedThrough.load(); i += step)
         positions.append(static_cast<int>(i));
 
     auto queue = std::make_shared<FrameQueue>(files, positions);
@@ -101,6 +117,10 @@ void LoadTiff::loadTiffs(QStringList files, int skip, int cutFirst, int cutLast)
             while (queue->readNext()) { }
         }));
     for (int k = 0; k < queue->count(); ++k) {
+        if (serial <= abandonedThrough.load()) {
+            queue->abandon();
+            break;
+        }
         const int fNo = queue->position(k);
         if (TiffData* frame = queue->take(k))
             emit loaded(frame, fNo);

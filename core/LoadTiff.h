@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
+
 class TiffData;
 
 // Worker that reads a list of frame files in its own thread and hands every frame over as soon as
@@ -12,6 +14,10 @@ class LoadTiff : public QObject {
     Q_OBJECT
 public:
     LoadTiff();
+
+    // Any thread: the first `requests` requests this loader was sent hand over no further frame
+    // (the one being read stops after the frame in hand); each still ends with finishLoadFiles().
+    void abandon(int requests);
 
 signals:
     // The frame read from files[fNo]; the receiver owns data from here on.
@@ -28,6 +34,8 @@ public slots:
 
 private:
     bool busy = false; // loader thread only
+    int started = 0; // requests begun, counted from 1; loader thread only
+    std::atomic<int> abandonedThrough { 0 };
 };
 
 #endif

@@ -1,29 +1,21 @@
 #include "core/ScanIter.h"
 
+#include "core/HalfWidth.h"
 #include "core/SafeConvert.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <utility>
 
 namespace {
 
-// Half widths come from user fields; keep them and the steps small enough that cursor arithmetic
-// (cx + xstep, cx + xw) stays within int.
-constexpr int maxHalfWidth = (1 << 24);
-
-int halfWidthOf(int w)
-{
-    const long long m = std::llabs(static_cast<long long>(w));
-    return static_cast<int>(std::min<long long>(m, maxHalfWidth));
-}
-
+// Half widths and steps stay small enough that cursor arithmetic (cx + xstep, cx + xw) stays
+// within int.
 int stepOf(int step, int halfWidth)
 {
     if (step <= 0)
         return 2 * halfWidth + 1;
-    return std::min(step, 2 * maxHalfWidth + 1);
+    return std::min(step, 2 * HalfWidth::limit + 1);
 }
 
 // Rectangle edges are limited so that edge + half width + step cannot overflow.
@@ -52,8 +44,8 @@ void ScanIter::setup(int W_, int H_, int xw_, int yw_, const QRectF& area, int x
 {
     W = W_;
     H = H_;
-    xw = halfWidthOf(xw_);
-    yw = halfWidthOf(yw_);
+    xw = HalfWidth::magnitude(xw_);
+    yw = HalfWidth::magnitude(yw_);
     x0 = edgeOf(area.x());
     x1 = edgeOf(area.x() + area.width());
     y0 = edgeOf(area.y());

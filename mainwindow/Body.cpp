@@ -114,24 +114,16 @@ void Body::setupLoaders()
     SelectI0Files->Select->setText(tr("I0 Data"));
     SelectI0Files->eofSetup->setWindowTitle(tr("I0 Data"));
 
-    // Each loader is moved into its thread before the thread starts or receives anything.
-    i1LoaderThread = new QThread;
-    i1Loader = new LoadTiff;
-    i1Loader->moveToThread(i1LoaderThread);
-    connect(this, &Body::loadI1Files, i1Loader, &LoadTiff::loadTiffs);
-    connect(i1Loader, &LoadTiff::loaded, this, &Body::loadedI1);
-    connect(i1Loader, &LoadTiff::loadFailed, this, [this] { ++i1LoadFailures; });
-    connect(i1Loader, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files);
-    i1LoaderThread->start();
+    // The stacks made their loaders and threads; the loaders answer only through these.
+    connect(this, &Body::loadI1Files, i1Side.loader(), &LoadTiff::loadTiffs);
+    connect(i1Side.loader(), &LoadTiff::loaded, this, &Body::loadedI1);
+    connect(i1Side.loader(), &LoadTiff::loadFailed, this, [this] { i1Side.countFailure(); });
+    connect(i1Side.loader(), &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files);
 
-    i0LoaderThread = new QThread;
-    i0Loader = new LoadTiff;
-    i0Loader->moveToThread(i0LoaderThread);
-    connect(this, &Body::loadI0Files, i0Loader, &LoadTiff::loadTiffs);
-    connect(i0Loader, &LoadTiff::loaded, this, &Body::loadedI0);
-    connect(i0Loader, &LoadTiff::loadFailed, this, [this] { ++i0LoadFailures; });
-    connect(i0Loader, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI0Files);
-    i0LoaderThread->start();
+    connect(this, &Body::loadI0Files, i0Side.loader(), &LoadTiff::loadTiffs);
+    connect(i0Side.loader(), &LoadTiff::loaded, this, &Body::loadedI0);
+    connect(i0Side.loader(), &LoadTiff::loadFailed, this, [this] { i0Side.countFailure(); });
+    connect(i0Side.loader(), &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI0Files);
 
     connect(SelectI1Files, &SelectDataFiles::filesSelected, this, &Body::readI1Files);
     connect(SelectI0Files, &SelectDataFiles::filesSelected, this, &Body::readI0Files);
@@ -186,20 +178,18 @@ Body::~Body()
     areaEngine->stop();
     // A load in progress finishes its list before its thread leaves, the interpreter the line it
     // is reading; only then may the workers go.
-    for (QThread* thread : { i1LoaderThread, i0LoaderThread, batchThread }) {
-        thread->quit();
-        thread->wait();
-    }
+    i1Side.stopLoader();
+    i0Side.stopLoader();
+    batchThread->quit();
+    batchThread->wait();
     // Frames the loaders handed over after the window stopped listening are still queued to it.
     shuttingDown = true;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 
-    delete i1Loader;
-    delete i0Loader;
     delete batchDispatcher;
     delete batchCtrl;
-    deleteTiffDataList(i1Frames);
-    deleteTiffDataList(i0Frames);
+    i1Side.clear();
+    i0Side.clear();
     dispA->tiffData = nullptr;
     dispA->image = nullptr;
     dispA->overlayer = nullptr;
@@ -209,8 +199,6 @@ Body::~Body()
     analyzer = nullptr;
     delete analyzer2;
     delete saveDataCfg;
-    delete i1LoaderThread;
-    delete i0LoaderThread;
     delete batchThread;
     if (mainColorBar == CBar)
         mainColorBar = nullptr;

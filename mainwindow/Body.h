@@ -10,6 +10,7 @@
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
 #include "mainwindow/FrameImageCache.h"
+#include "mainwindow/FrameStack.h"
 #include "mainwindow/ImgProc.h"
 #include "mainwindow/MapSave.h"
 #include "widgets/LazyFileDialog.h"
@@ -17,7 +18,7 @@
 #include <QButtonGroup>
 #include <QMainWindow>
 #include <QPainter>
-#include <QQueue>
+#include <QPoint>
 #include <QStringList>
 #include <QVector>
 
@@ -34,7 +35,6 @@ class CalibCtrl;
 class ExecArgs;
 enum class ExecDone;
 class Kurvex;
-class LoadTiff;
 class QCloseEvent;
 class QTextStream;
 class QThread;
@@ -62,75 +62,47 @@ public:
     Spectrum hCrossSection(int y, int dx, int dy, bool isI1) const;
     Spectrum vCrossSection(int x, int dx, int dy, bool isI1) const;
 
-    // Loader threads and their workers; the threads run from construction until the destructor.
-    QThread* i1LoaderThread = nullptr;
-    QThread* i0LoaderThread = nullptr;
-    LoadTiff* i1Loader = nullptr;
-    LoadTiff* i0Loader = nullptr;
-
-    // Owned frames, in the order they arrived.
-    QVector<TiffData*> i1Frames;
-    QVector<TiffData*> i0Frames;
-    // The frames of either stack that keep their display image (the shown one and a few before it).
-    FrameImageCache shownImages;
-    // One entry per request not yet finished by its loader; true when a batch line made it.
-    QQueue<bool> i1LoadRequests;
-    QQueue<bool> i0LoadRequests;
-    // Files of the oldest request that could not be read; a batch load with any logs its line.
-    int i1LoadFailures = 0;
-    int i0LoadFailures = 0;
-    CmdLine batchLine; // the batch line in flight, for the error line of a load it started
-
-    Kurvex* spectrumPlot = nullptr;
-    QVector<QWidget*> ownedWindows; // owned; deleted by the destructor
-    QButtonGroup viewModeGroup;
-
-    Analyzed2DRes eShiftMap;
-    XafsSpectrum stdSpectrum;
-
-    int imgWidth = -1;
-    int imgHeight = -1;
-    int cursorX = -1;
-    int cursorY = -1;
-    // Nothing has been pointed at yet: no block is drawn and no spectrum taken before the first move.
-    bool cursorValid = false;
+    // The two frame stacks with their loaders.
+    const FrameStack& i1Stack() const { return i1Side; }
+    const FrameStack& i0Stack() const { return i0Side; }
+    // Takes in a frame made in memory as it is (energy, file name, no display image): the stack
+    // owns it from here on, nothing is listed or shown, and the image size follows the first I1
+    // frame as a load sets it.
+    void adoptFrame(bool isI1, TiffData* frame);
+    // Of the first I1 frame; -1 until the first I1 frame arrived (or an energy-map file set them).
+    int imageWidth() const { return imgWidth; }
+    int imageHeight() const { return imgHeight; }
+    // The block centre of the spectrum at the cursor, in image pixels.
+    QPoint cursorPixel() const { return QPoint(cursorX, cursorY); }
     // Runs of showXafsSpectrum(), for the checks that a burst of frames rebuilds it once.
-    int cursorSpectrumBuilds = 0;
+    int cursorSpectrumBuilds() const { return cursorBuilds; }
 
-    // Analysis panel: created parentless by the constructor, deleted by the destructor.
-    Analyzer* analyzer = nullptr;
+    // The windows the main window made; each lives as long as the main window.
+    Kurvex* spectrumWindow() const { return spectrumPlot; }
+    const QVector<QWidget*>& windowsOwned() const { return ownedWindows; }
+    Analyzer* analysisPanel() const { return analyzer; }
+    CalibCtrl* calibrationPanel() const { return calibCtrl; }
+    SaveDataCfg* saveOptions() const { return saveDataCfg; }
+    BatchCtrl* batchWindow() const { return batchCtrl; }
+    ImgProc& alignmentPanel() { return imgProc; }
+    QButtonGroup& viewModes() { return viewModeGroup; }
+    LazyFileDialog& imageDialog() { return imageSaveDialog; }
+    LazyFileDialog& dataDialog() { return dataSaveDialog; }
+    LazyFileDialog& spectraDialog() { return spectraSaveDialog; }
+    BatchDispatcher* batchInterpreter() const { return batchDispatcher; }
+    QThread* batchInterpreterThread() const { return batchThread; }
+
+    // The energy-shift map (eV per pixel), its calibration standard and the walk that the
+    // energy-map file records.
+    Analyzed2DRes& energyShiftMap() { return eShiftMap; }
+    const Analyzed2DRes& energyShiftMap() const { return eShiftMap; }
+    const XafsSpectrum& calibrationStandard() const { return stdSpectrum; }
+    const ScanIter& calibrationWalk() const { return calibScan; }
+
     bool busy2D = false;
-
-    // Energy calibration (BodyCalib.cpp): the panel, and the walker of the last calibration or
-    // energy-map file read, whose geometry the file records.
-    CalibCtrl* calibCtrl = nullptr;
-    ScanIter calibScan;
-    // eV: the edge energy the last energy-map file was read at, 0 before one was; a map saved without
-    // a standard loaded is recorded at it while it holds the values read (eShiftMap.resets unchanged).
-    double eShiftMapReadEdge = 0;
-    quint64 eShiftMapReadResets = 0;
-    // The panel's choice of the Victoreen form for every block spectrum, read each time.
-    bool targetVictoreen() const;
-
-    SaveDataCfg* saveDataCfg = nullptr;
-
-    // Saving (BodySave.cpp). The dialogs are made once, when first shown, without parent, in the
-    // data directory.
-    LazyFileDialog imageSaveDialog;
-    LazyFileDialog dataSaveDialog;
-    LazyFileDialog spectraSaveDialog;
 
     // Set while the batch executor runs a line, so that a load it requests is marked as its own.
     bool inBatchLine = false;
-
-    // Batch language: the interpreter in its own thread (from construction until the destructor)
-    // and the batch window; the executor is in batch/BodyExecCmd.cpp.
-    QThread* batchThread = nullptr;
-    BatchDispatcher* batchDispatcher = nullptr;
-    BatchCtrl* batchCtrl = nullptr;
-
-    // Image alignment (BodyAlign.cpp): the panel, a top-level window of its own.
-    ImgProc imgProc;
 
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -210,6 +182,62 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The I1 and I0 stacks, each with its loader thread (from construction until the destructor).
+    FrameStack i1Side;
+    FrameStack i0Side;
+    // Their frames, in the order they arrived, as the walks, the cursor and the analyses read them.
+    const QVector<TiffData*>& i1Frames = i1Side.frames();
+    const QVector<TiffData*>& i0Frames = i0Side.frames();
+    // The frames of either stack that keep their display image (the shown one and a few before it).
+    FrameImageCache shownImages;
+    CmdLine batchLine; // the batch line in flight, for the error line of a load it started
+
+    Kurvex* spectrumPlot = nullptr;
+    QVector<QWidget*> ownedWindows; // owned; deleted by the destructor
+    QButtonGroup viewModeGroup;
+
+    Analyzed2DRes eShiftMap;
+    XafsSpectrum stdSpectrum;
+
+    int imgWidth = -1;
+    int imgHeight = -1;
+    int cursorX = -1;
+    int cursorY = -1;
+    // Nothing has been pointed at yet: no block is drawn and no spectrum taken before the first move.
+    bool cursorValid = false;
+    int cursorBuilds = 0;
+
+    // Analysis panel: created parentless by the constructor, deleted by the destructor.
+    Analyzer* analyzer = nullptr;
+
+    // Energy calibration (BodyCalib.cpp): the panel, and the walker of the last calibration or
+    // energy-map file read, whose geometry the file records.
+    CalibCtrl* calibCtrl = nullptr;
+    ScanIter calibScan;
+    // eV: the edge energy the last energy-map file was read at, 0 before one was; a map saved without
+    // a standard loaded is recorded at it while it holds the values read (eShiftMap.resets unchanged).
+    double eShiftMapReadEdge = 0;
+    quint64 eShiftMapReadResets = 0;
+    // The panel's choice of the Victoreen form for every block spectrum, read each time.
+    bool targetVictoreen() const;
+
+    SaveDataCfg* saveDataCfg = nullptr;
+
+    // Saving (BodySave.cpp). The dialogs are made once, when first shown, without parent, in the
+    // data directory.
+    LazyFileDialog imageSaveDialog;
+    LazyFileDialog dataSaveDialog;
+    LazyFileDialog spectraSaveDialog;
+
+    // Batch language: the interpreter in its own thread (from construction until the destructor)
+    // and the batch window; the executor is in batch/BodyExecCmd.cpp.
+    QThread* batchThread = nullptr;
+    BatchDispatcher* batchDispatcher = nullptr;
+    BatchCtrl* batchCtrl = nullptr;
+
+    // Image alignment (BodyAlign.cpp): the panel, a top-level window of its own.
+    ImgProc imgProc;
+
     // Batch executor (batch/BodyExecCmd*.cpp): one member per command group; NotMine for the
     // codes of the other groups.
     ExecDone execStackCmd(int code, const ExecArgs& a);
@@ -240,11 +268,23 @@ private:
     void refreshAfterI1Frame();
     // While a load runs, the spectrum at the cursor is rebuilt once per pass of the event loop
     // (after every frame already queued), not once per arriving frame: each rebuild reads all
-    // frames so far, so a rebuild per frame grows quadratically and freezes the window.
-    void followFrames(const QQueue<bool>& requests);
+    // frames so far, so a rebuild per frame grows quadratically and freezes the window. The I1
+    // display (size, slider, selector, the newest frame shown) follows once per pass too: the
+    // frames before the newest would each cost a display image and never be painted.
+    void followFrames(const FrameStack& stack);
+    void queueFollowStep();
     bool cursorSpectrumQueued = false;
+    bool i1RefreshDue = false;
+    bool followStepQueued = false;
     // Takes in a frame from a loader; true when the display is to follow it now.
-    bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);
+    bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, FrameStack& stack);
+    // Asks the stack's loader for the files, as the stack's panel cuts and skips them; false when
+    // refused.
+    bool requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringList& files, bool newFile);
+    // The end of the stack's oldest load, answered to the batch line that asked for it.
+    void endLoad(FrameStack& stack);
+    // Empties the stack and its panel; the display forgets whatever it shows.
+    void clearStack(FrameStack& stack, SelectDataFiles* panel);
     // In the two map modes: rebuilds the shown map's image and returns true.
     bool regenerateShownMap();
 
@@ -264,6 +304,7 @@ private:
     const TiffData* profileFrame(bool isI1) const;
     // Along row `at` (alongRow) or column `at`, one point per image pixel.
     Spectrum profileOf(const TiffData* frame, bool alongRow, int at, int dx, int dy, bool isI1) const;
+    // The block half widths typed into HWidth and VWidth, by the rule every block shares.
     int halfWidthX() const;
     int halfWidthY() const;
 

@@ -3,6 +3,7 @@
 
 #include "analysis/Analyzer.h"
 #include "core/Globals.h"
+#include "core/HalfWidth.h"
 #include "core/Interpolate.h"
 #include "core/SafeConvert.h"
 #include "core/TextUtil.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -47,17 +47,11 @@ bool screenLine(const ChCoord& c, double x1, double y1, double x2, double y2, QL
     return true;
 }
 
-// Far beyond any image, so that a block's width 2 w + 1 and its corners stay within int.
-constexpr long long maxHalfWidth = 1 << 24;
-
-int halfWidthOf(const QLineEdit* field) { return static_cast<int>(std::min(std::llabs(field->text().toLongLong()), maxHalfWidth)); }
-
 } // namespace
 
-// Half widths are used as their magnitude everywhere.
-int Body::halfWidthX() const { return halfWidthOf(HWidth); }
+int Body::halfWidthX() const { return HalfWidth::read(HWidth->text()); }
 
-int Body::halfWidthY() const { return halfWidthOf(VWidth); }
+int Body::halfWidthY() const { return HalfWidth::read(VWidth->text()); }
 
 Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
 {
@@ -226,7 +220,7 @@ void Body::showXafsSpectrum(double x, double y)
 void Body::showXafsSpectrum()
 {
     cursorSpectrumQueued = false;
-    ++cursorSpectrumBuilds;
+    ++cursorBuilds;
     // The frame on show when the display shows one of the active stack, else the panel's entry.
     const TiffData* frame = activeFrames().contains(dispA->tiffData) ? dispA->tiffData : currentActiveFrame();
     spectrumPlot->markerE = frame ? frame->energy : -1;

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,10 +35,6 @@ LoadRange loadRangeOf(const SelectDataFiles* panel)
     return r;
 }
 
-// The loader finishes requests in the order they were sent, so the oldest entry is this load's.
-// An unexpected finish (no request outstanding) counts as a panel load.
-bool takeOldestRequest(QQueue<bool>& requests) { return requests.isEmpty() ? false : requests.dequeue(); }
-
 } // namespace
 
 bool Body::showingI1() const { return ShowData->isChecked(); }
@@ -55,31 +52,31 @@ TiffData* Body::currentActiveFrame() const
 
 Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->currentResultMap() : nullptr; }
 
+bool Body::requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringList& files, bool newFile)
+{
+    if (refuseStackChange())
+        return false;
+    if (newFile)
+        clearStack(stack, panel);
+    const LoadRange r = loadRangeOf(panel);
+    // A "New" list replaces whatever the stack's loader still reads or has queued.
+    stack.requestLoad(inBatchLine, newFile);
+    if (&stack == &i1Side)
+        emit loadI1Files(files, r.skip, r.cutFirst, r.cutLast);
+    else
+        emit loadI0Files(files, r.skip, r.cutFirst, r.cutLast);
+    return true;
+}
+
 void Body::readI1Files(QStringList files, bool newFile)
 {
-    if (refuseStackChange())
-        return;
-    if (newFile) {
-        clearI1Files();
+    if (requestLoad(i1Side, SelectI1Files, files, newFile) && newFile)
         spectrumPlot->autoX = true;
-    }
-    const LoadRange r = loadRangeOf(SelectI1Files);
-    i1LoadRequests.enqueue(inBatchLine);
-    emit loadI1Files(files, r.skip, r.cutFirst, r.cutLast);
 }
 
-void Body::readI0Files(QStringList files, bool newFile)
-{
-    if (refuseStackChange())
-        return;
-    if (newFile)
-        clearI0Files();
-    const LoadRange r = loadRangeOf(SelectI0Files);
-    i0LoadRequests.enqueue(inBatchLine);
-    emit loadI0Files(files, r.skip, r.cutFirst, r.cutLast);
-}
+void Body::readI0Files(QStringList files, bool newFile) { requestLoad(i0Side, SelectI0Files, files, newFile); }
 
-bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests)
+bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, FrameStack& stack)
 {
     if (!frame)
         return false;
@@ -87,40 +84,68 @@ bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<T
         delete frame;
         return false;
     }
+    if (!stack.take(frame))
+        return false;
     frame->colorBar = CBar;
     frame->energy = panel->addFile(frame->fileName, fNo);
-    frames.append(frame);
     // While a load runs with Show Latest off, the display is brought up to date at its end.
-    return requests.isEmpty() || panel->ShowLatest->isChecked();
+    return !stack.isLoading() || panel->ShowLatest->isChecked();
+}
+
+void Body::adoptFrame(bool isI1, TiffData* frame)
+{
+    (isI1 ? i1Side : i0Side).adopt(frame);
+    if (isI1 && i1Frames.size() == 1) {
+        imgWidth = static_cast<int>(frame->width);
+        imgHeight = static_cast<int>(frame->height);
+    }
 }
 
 void Body::loadedI1(TiffData* frame, int fNo)
 {
-    if (takeFrame(frame, fNo, SelectI1Files, i1Frames, i1LoadRequests))
+    if (!takeFrame(frame, fNo, SelectI1Files, i1Side))
+        return;
+    if (!i1Side.isLoading()) {
         refreshAfterI1Frame();
+        return;
+    }
+    i1RefreshDue = true;
+    queueFollowStep();
 }
 
 void Body::loadedI0(TiffData* frame, int fNo)
 {
-    if (takeFrame(frame, fNo, SelectI0Files, i0Frames, i0LoadRequests))
-        followFrames(i0LoadRequests);
+    if (takeFrame(frame, fNo, SelectI0Files, i0Side))
+        followFrames(i0Side);
 }
 
-void Body::followFrames(const QQueue<bool>& requests)
+void Body::followFrames(const FrameStack& stack)
 {
-    if (requests.isEmpty()) {
+    if (!stack.isLoading()) {
         showXafsSpectrum();
         return;
     }
-    if (cursorSpectrumQueued)
-        return;
     cursorSpectrumQueued = true;
-    // Queued behind the frames already waiting; dropped with the window.
+    queueFollowStep();
+}
+
+void Body::queueFollowStep()
+{
+    if (followStepQueued)
+        return;
+    followStepQueued = true;
+    // Queued behind the frames already waiting; dropped with the window. What the step asks for
+    // while it runs is done by the step itself.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (cursorSpectrumQueued && !shuttingDown)
+            if (shuttingDown)
+                return;
+            if (std::exchange(i1RefreshDue, false))
+                refreshAfterI1Frame();
+            if (cursorSpectrumQueued)
                 showXafsSpectrum();
+            followStepQueued = false;
         },
         Qt::QueuedConnection);
 }
@@ -131,7 +156,7 @@ void Body::refreshAfterI1Frame()
         return;
     imgWidth = static_cast<int>(i1Frames.first()->width);
     imgHeight = static_cast<int>(i1Frames.first()->height);
-    followFrames(i1LoadRequests);
+    followFrames(i1Side);
     const int last = i1Frames.count() - 1;
     SeekBar->setMaximum(last);
     // The selector designates the newest frame before it is shown, so a shift that the
@@ -141,28 +166,32 @@ void Body::refreshAfterI1Frame()
         showData(last);
 }
 
+void Body::endLoad(FrameStack& stack)
+{
+    const FrameStack::Ended end = stack.endLoad();
+    if (&stack == &i1Side) {
+        i1RefreshDue = false;
+        refreshAfterI1Frame();
+        spectrumPlot->autoX = false;
+        analyzer->analysisPlot->autoX = false;
+    } else {
+        showXafsSpectrum();
+    }
+    // A load replaced by a "New" list did not read what its line asked for.
+    if (end.request)
+        answerBatchLoad(end.abandoned ? std::max(end.failures, 1) : end.failures);
+}
+
 void Body::finishedLoadI1Files()
 {
-    if (shuttingDown)
-        return;
-    const bool byBatch = takeOldestRequest(i1LoadRequests);
-    const int failures = std::exchange(i1LoadFailures, 0);
-    refreshAfterI1Frame();
-    spectrumPlot->autoX = false;
-    analyzer->analysisPlot->autoX = false;
-    if (byBatch)
-        answerBatchLoad(failures);
+    if (!shuttingDown)
+        endLoad(i1Side);
 }
 
 void Body::finishedLoadI0Files()
 {
-    if (shuttingDown)
-        return;
-    const bool byBatch = takeOldestRequest(i0LoadRequests);
-    const int failures = std::exchange(i0LoadFailures, 0);
-    showXafsSpectrum();
-    if (byBatch)
-        answerBatchLoad(failures);
+    if (!shuttingDown)
+        endLoad(i0Side);
 }
 
 // The alignment panel keeps its source while Edge Detect is off; a frame about to go must not stay
@@ -181,30 +210,29 @@ void Body::answerBatchLoad(int failures)
     emit finishBatchExec();
 }
 
-void Body::clearI1Files()
+void Body::clearStack(FrameStack& stack, SelectDataFiles* panel)
 {
-    if (refuseWhileAreaRuns("clear"))
-        return;
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
-    SelectI1Files->clearFiles();
-    imgProc.setData(nullptr);
-    forgetProcSource(i1Frames);
-    shownImages.forget(i1Frames);
-    deleteTiffDataList(i1Frames);
+    panel->clearFiles();
+    if (&stack == &i1Side)
+        imgProc.setData(nullptr);
+    forgetProcSource(stack.frames());
+    shownImages.forget(stack.frames());
+    stack.clear();
 }
 
+void Body::clearI1Files()
+{
+    if (!refuseWhileAreaRuns("clear"))
+        clearStack(i1Side, SelectI1Files);
+}
+
+// The display forgets whatever it shows, an I1 frame too.
 void Body::clearI0Files()
 {
-    if (refuseWhileAreaRuns("clear"))
-        return;
-    // The display forgets whatever it shows, an I1 frame too.
-    dispA->setData(nullptr);
-    dispA->overlayer = nullptr;
-    SelectI0Files->clearFiles();
-    forgetProcSource(i0Frames);
-    shownImages.forget(i0Frames);
-    deleteTiffDataList(i0Frames);
+    if (!refuseWhileAreaRuns("clear"))
+        clearStack(i0Side, SelectI0Files);
 }
 
 void Body::showData(int no)

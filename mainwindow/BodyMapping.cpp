@@ -124,7 +124,7 @@ void Body::recordMappingRow(ScanIter at, const QVector<double>& values, bool las
     recordMappingBlocks(at, values);
     if (last)
         return;
-    if (elemsMapping ? analyzer->ElemsDispOnTime->isChecked() : analyzer->DispOnTime->isChecked())
+    if (analyzer->mapsFollowRows(elemsMapping))
         generateMappingImages();
     at.cy += at.ystep;
     setMappingProgress(at.rowProgress());
@@ -235,8 +235,8 @@ void Body::startRA2DAnalysis()
         answerBatchLine(inBatchLine);
         return;
     }
-    raFactor = analyzer->RAFactor->text().toDouble();
-    raEnergy = analyzer->RAAtEV->text().toDouble();
+    raFactor = analyzer->typedRaFactor();
+    raEnergy = analyzer->typedRaEnergy();
     for (Analyzed2DRes* m : { &analyzer->raDMutMap, &analyzer->raRestMap, &analyzer->raRatioMap }) {
         m->resetArea(raScan);
         m->setNo(-1);

@@ -18,7 +18,7 @@ bool Body::setupScanArea(ScanIter& it) const
     const TiffData* first = i1Frames.first();
     const QRectF area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
     // ScanIter takes the half widths' magnitude, as the cursor block does.
-    it.setup(static_cast<int>(first->width), static_cast<int>(first->height), HWidth->text().toInt(), VWidth->text().toInt(), area, -1, -1);
+    it.setup(static_cast<int>(first->width), static_cast<int>(first->height), halfWidthX(), halfWidthY(), area, -1, -1);
     return true;
 }
 

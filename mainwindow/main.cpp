@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     Body body(nullptr);
     QObject::connect(&body, &Body::finishing, &app, &QApplication::closeAllWindows);
     body.show();
-    if (!startBatch(options, *body.batchCtrl))
+    if (!startBatch(options, *body.batchWindow()))
         return 1;
 
     return app.exec();

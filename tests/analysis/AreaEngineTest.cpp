@@ -100,10 +100,13 @@ class AreaEngineTest : public QObject {
     QVector<double> stdRatios { 1.0, 0.5 };
     int poolThreads = 0;
 
-    BlockStack stack() const { return BlockStack(body->i1Frames, body->i0Frames, body->imgWidth, body->imgHeight, body->FluoType->isChecked()); }
+    BlockStack stack() const
+    {
+        return BlockStack(body->i1Stack().frames(), body->i0Stack().frames(), body->imageWidth(), body->imageHeight(), body->FluoType->isChecked());
+    }
     XafsSpectrum oldSpectrum(int x, int y, bool victoreen) const
     {
-        return XafsSpectrum(body->xafsSpectrumAt(x, y, walk.xw, walk.yw), victoreen, body->eShiftMap.valueAt(x, y));
+        return XafsSpectrum(body->xafsSpectrumAt(x, y, walk.xw, walk.yw), victoreen, body->energyShiftMap().valueAt(x, y));
     }
 
     // The values the window's old walks gave for one block, in the engine's layout.
@@ -152,7 +155,7 @@ class AreaEngineTest : public QObject {
         } else if (kind == RawI1 || kind == RawXafs || kind == PostBased) {
             // As the per-block spectra files wrote them.
             const Spectrum s = kind == RawI1 ? body->rawSpectrumAt(x, y, walk.xw, walk.yw) : body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
-            const XafsSpectrum xs(s, victoreen, body->eShiftMap.valueAt(x, y));
+            const XafsSpectrum xs(s, victoreen, body->energyShiftMap().valueAt(x, y));
             out << s.size();
             for (int i = 0; i < s.size(); ++i)
                 out << s.x(i) << (kind == PostBased ? xs.postBasedLocal.y(i) : s.y(i));
@@ -162,7 +165,7 @@ class AreaEngineTest : public QObject {
             if (s.size() == 0) {
                 out << QVector<double>(6, 0.0);
             } else {
-                const XafsSpectrum xs(s, victoreen, body->eShiftMap.valueAt(x, y));
+                const XafsSpectrum xs(s, victoreen, body->energyShiftMap().valueAt(x, y));
                 out << 1 << xs.e0 << xs.jump << xs.peakE << xs.peakY << xs.peakAbovePost;
             }
         }
@@ -171,7 +174,7 @@ class AreaEngineTest : public QObject {
 
     std::shared_ptr<AreaWork> work(Kind kind, bool victoreen) const
     {
-        const EnergyShiftGrid shifts(body->eShiftMap);
+        const EnergyShiftGrid shifts(body->energyShiftMap());
         switch (kind) {
         case Lcf:
         case Mlcf:
@@ -215,16 +218,16 @@ private slots:
             QVERIFY(TiffWriter().write16(names.last(), width, height, f.constData()));
         }
         QVERIFY(readAndWait(*body, false, names));
-        QCOMPARE(body->i0Frames.size(), 11);
+        QCOMPARE(body->i0Stack().frames().size(), 11);
         body->FluoType->setChecked(false);
 
         // Half widths 1 over an area three pixels past every side: the blocks centred at -2 miss
         // the image, those at x = 7 reach into it from outside.
         walk.setup(width, height, 1, 1, QRectF(-3, -3, width + 6, height + 6), -1, -1);
-        body->eShiftMap.resetArea(walk);
+        body->energyShiftMap().resetArea(walk);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                body->eShiftMap.setData(x, y, 0, 0, 0.3 * x - 0.2 * y);
+                body->energyShiftMap().setData(x, y, 0, 0, 0.3 * x - 0.2 * y);
 
         refs << reference(7095, 0.0002) << reference(7108, -0.0001) << reference(7120, 0.0);
         ElemInput fe;
@@ -452,7 +455,7 @@ private slots:
             const Spectrum raw = body->rawSpectrumAt(s.cx, s.cy, s.xw, s.yw);
             if (raw.size() == 0)
                 continue;
-            const double g = body->i1Frames.first()->windowSum(s.cx, s.cy, s.xw, s.yw);
+            const double g = body->i1Stack().frames().first()->windowSum(s.cx, s.cy, s.xw, s.yw);
             fft.forward(raw);
             const double* h = fft.magnitude();
             sgg += g * g;

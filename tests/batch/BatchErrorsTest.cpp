@@ -65,13 +65,13 @@ private slots:
 
         Body body;
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.batchCtrl->BatchCmds->setPlainText(script);
-        body.batchCtrl->Exec->click();
+        body.batchWindow()->BatchCmds->setPlainText(script);
+        body.batchWindow()->Exec->click();
         // One completion per line; the loop's range 3..3 runs its body once.
         const int lines = script.count('\n') + 1;
         while (done.count() < lines)
             QVERIFY(done.wait(20000));
-        const QStringList logged = body.batchCtrl->BatchLogs->toPlainText().split('\n').filter(QRegularExpression("^Err: "));
+        const QStringList logged = body.batchWindow()->BatchLogs->toPlainText().split('\n').filter(QRegularExpression("^Err: "));
         QCOMPARE(logged, errors);
     }
 };

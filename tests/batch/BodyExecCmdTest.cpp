@@ -85,8 +85,8 @@ class BodyExecCmdTest : public QObject {
         if (lines < 0)
             lines = script.split(QLatin1Char('\n')).count();
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.batchCtrl->BatchCmds->setPlainText(script);
-        body.batchCtrl->Exec->click();
+        body.batchWindow()->BatchCmds->setPlainText(script);
+        body.batchWindow()->Exec->click();
         while (done.count() < lines)
             if (!done.wait(20000))
                 return false;
@@ -102,7 +102,7 @@ class BodyExecCmdTest : public QObject {
     {
         if (!shared)
             shared = std::make_unique<Body>();
-        shared->batchCtrl->clearLog();
+        shared->batchWindow()->clearLog();
         return *shared;
     }
 
@@ -152,15 +152,15 @@ class BodyExecCmdTest : public QObject {
         } else if (target == QLatin1String("body")) {
             w = findField(&body, name);
         } else if (target == QLatin1String("plot")) {
-            w = findField(body.spectrumPlot, name);
+            w = findField(body.spectrumWindow(), name);
         } else if (target == QLatin1String("save")) {
-            w = findField(body.saveDataCfg, name);
+            w = findField(body.saveOptions(), name);
         } else if (target == QLatin1String("calib")) {
-            w = findField(body.calibCtrl, name);
+            w = findField(body.calibrationPanel(), name);
         } else if (target == QLatin1String("analyzer")) {
-            w = findField(body.analyzer, name);
+            w = findField(body.analysisPanel(), name);
         } else if (target == QLatin1String("aplot")) {
-            w = findField(body.analyzer->analysisPlot, name);
+            w = findField(body.analysisPanel()->analysisPlot, name);
         }
         return w;
     }
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(run(body, script));
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("7"));
         QCOMPARE(body.SelectI0Files->CutFirst->text(), QStringLiteral("2"));
-        QCOMPARE(body.batchCtrl->BatchLogs->toPlainText(), QStringLiteral("SKIP_I1 : 7\nCut_F_I0 : 2\nErr: nosuch 1 \necho hiErr: quit_not\n"));
+        QCOMPARE(body.batchWindow()->BatchLogs->toPlainText(), QStringLiteral("SKIP_I1 : 7\nCut_F_I0 : 2\nErr: nosuch 1 \necho hiErr: quit_not\n"));
         QVERIFY(!body.inBatchLine);
     }
 
@@ -312,6 +312,15 @@ private slots:
                                      << "body"
                                      << "HWidth"
                                      << "0";
+        // Read as a typed half width: beyond int is the widest block, the sign is kept.
+        QTest::newRow("band w beyond int") << "set_band_w 3000000000"
+                                           << "body"
+                                           << "HWidth"
+                                           << "16777216";
+        QTest::newRow("band w negative") << "set_band_w -4"
+                                         << "body"
+                                         << "HWidth"
+                                         << "-4";
         QTest::newRow("band h") << "set_band_h 3"
                                 << "body"
                                 << "VWidth"
@@ -513,7 +522,7 @@ private slots:
         const QString broken = path(QStringLiteral("broken.tif"));
         QVERIFY(writeBrokenFrame(broken));
         QVector<int> counts;
-        connect(&body, &Body::finishBatchExec, &body, [&] { counts << body.i1Frames.count() * 10 + body.i0Frames.count(); });
+        connect(&body, &Body::finishBatchExec, &body, [&] { counts << body.i1Stack().frames().count() * 10 + body.i0Stack().frames().count(); });
 
         const QString script = calcEnergies(QStringLiteral("i1"), 7000, 2.5)
             + QStringLiteral("load_I1_files new %1 %2 %3\n"
@@ -525,19 +534,19 @@ private slots:
                   .arg(quoted(f[0]), quoted(f[1]), quoted(f[2]), quoted(f[3]), quoted(broken));
         QVERIFY(run(body, script));
         QCOMPARE(counts.mid(5), QVector<int>({ 30, 40, 50, 10, 10, 12 }));
-        QCOMPARE(body.i1Frames[0]->fileName, f[0]);
-        QCOMPARE(body.i1Frames[0]->energy, 7000.0);
-        QVERIFY(body.i1LoadRequests.isEmpty() && body.i0LoadRequests.isEmpty());
+        QCOMPARE(body.i1Stack().frames()[0]->fileName, f[0]);
+        QCOMPARE(body.i1Stack().frames()[0]->energy, 7000.0);
+        QVERIFY(!body.i1Stack().isLoading() && !body.i0Stack().isLoading());
 
         // A load of the panel afterwards is no batch line's: it completes nothing.
         QSignalSpy done(&body, &Body::finishBatchExec);
-        LoadEnd end(body.i1Loader);
+        LoadEnd end(body.i1Stack().loader());
         QSignalSpy ended(&end, &LoadEnd::done);
         body.readI1Files(f, true);
         QVERIFY(ended.wait(20000));
         QCoreApplication::processEvents();
         QCOMPARE(done.count(), 0);
-        QCOMPARE(body.i1Frames.count(), 4);
+        QCOMPARE(body.i1Stack().frames().count(), 4);
     }
 
     // The directory's files that match a pattern, regardless of case, in name order; hidden files,
@@ -579,13 +588,13 @@ private slots:
         Body body;
         QVERIFY(run(body, QStringLiteral("load_I1_files_of_pattern new %1 %2").arg(quoted(d.filePath(dirArg)), filters)));
         QStringList names;
-        for (const TiffData* frame : body.i1Frames) {
+        for (const TiffData* frame : body.i1Stack().frames()) {
             names << QFileInfo(frame->fileName).fileName();
             QCOMPARE(frame->width, 8u);
         }
         QCOMPARE(names, loaded);
         if (!loaded.isEmpty())
-            QCOMPARE(QFileInfo(body.i1Frames[0]->fileName).absolutePath(), d.filePath(QStringLiteral("scan")));
+            QCOMPARE(QFileInfo(body.i1Stack().frames()[0]->fileName).absolutePath(), d.filePath(QStringLiteral("scan")));
     }
 
     // Each stack command acts on its own stack only: the I0 pattern load fills I0 and completes
@@ -603,14 +612,14 @@ private slots:
 
         Body body;
         QVector<int> counts; // 10 x I1 frames + I0 frames, at each completion
-        connect(&body, &Body::finishBatchExec, &body, [&] { counts << body.i1Frames.count() * 10 + body.i0Frames.count(); });
+        connect(&body, &Body::finishBatchExec, &body, [&] { counts << body.i1Stack().frames().count() * 10 + body.i0Stack().frames().count(); });
         QVERIFY(run(body,
             QStringLiteral("load_I1_files new %1 %2\nload_I0_files_of_pattern new %3 *.TIF\nclear_I0_files\n"
                            "load_I0_files_of_pattern add %3\nclear_I1_files")
                 .arg(quoted(f[0]), quoted(f[1]), quoted(d.filePath(QStringLiteral("i0/"))))));
         QCOMPARE(counts, QVector<int>({ 20, 23, 20, 23, 3 }));
         QStringList names;
-        for (const TiffData* frame : body.i0Frames)
+        for (const TiffData* frame : body.i0Stack().frames())
             names << QFileInfo(frame->fileName).fileName();
         QCOMPARE(names, QStringList({ "a.tif", "b.tif", "c.tif" }));
         QVERIFY(body.SelectI1Files->Selected->count() == 0);
@@ -622,8 +631,8 @@ private slots:
         Body body;
         QSignalSpy finishing(&body, &Body::finishing);
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("skip_i1 3\nQUIT\nskip_i1 9"));
-        body.batchCtrl->Exec->click();
+        body.batchWindow()->BatchCmds->setPlainText(QStringLiteral("skip_i1 3\nQUIT\nskip_i1 9"));
+        body.batchWindow()->Exec->click();
         QVERIFY(finishing.wait(20000));
         QVERIFY(!done.wait(300));
         QCOMPARE(done.count(), 1);
@@ -648,7 +657,7 @@ private slots:
         QFETCH(int, checked);
         Body& body = sharedBody(); // each row sets a mode of its own first
         QVERIFY(run(body, QStringLiteral("select_disp_image 1\nselect_disp_image ") + arg));
-        QCOMPARE(body.viewModeGroup.checkedId(), checked);
+        QCOMPARE(body.viewModes().checkedId(), checked);
     }
 
     // Frames, cursor, area and zoom of the image display, on a shown window.
@@ -663,20 +672,20 @@ private slots:
             calcEnergies(QStringLiteral("i1"), 7000, 10)
                 + QStringLiteral("show_latest_i1 0\nload_I1_files new %1 %2 %3\nseek_image 1\nseek_image 7\nseek_image -1")
                       .arg(quoted(f[0]), quoted(f[1]), quoted(f[2]))));
-        QCOMPARE(body.dispA->tiffData, body.i1Frames[1]);
+        QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[1]);
         QCOMPARE(body.dispA->viewW, QRectF(0, 0, 8, 6));
         body.repaint();
 
         // The cursor goes where a mouse move to that pixel takes it.
         QVERIFY(run(body, QStringLiteral("set_band_w 1\nset_band_h 1\nmove_position 3 2")));
-        QCOMPARE(body.cursorX, 3);
-        QCOMPARE(body.cursorY, 2);
-        const QVector<double> viaBatch = pointsOf(body.spectrumPlot->mainSpectrum.points);
+        QCOMPARE(body.cursorPixel().x(), 3);
+        QCOMPARE(body.cursorPixel().y(), 2);
+        const QVector<double> viaBatch = pointsOf(body.spectrumWindow()->mainSpectrum.points);
         QCOMPARE(viaBatch.count(), 6);
         body.showXafsSpectrum(0, 0);
-        QVERIFY(pointsOf(body.spectrumPlot->mainSpectrum.points) != viaBatch);
+        QVERIFY(pointsOf(body.spectrumWindow()->mainSpectrum.points) != viaBatch);
         body.showXafsSpectrum(3.0, 2.0);
-        QCOMPARE(pointsOf(body.spectrumPlot->mainSpectrum.points), viaBatch);
+        QCOMPARE(pointsOf(body.spectrumWindow()->mainSpectrum.points), viaBatch);
 
         QVERIFY(run(body, QStringLiteral("select_region 6 5 2 1")));
         QVERIFY(body.dispA->areaSelected);
@@ -701,7 +710,7 @@ private slots:
                            "move_position 2147483647 -2147483648\nset_band_w 2147483647\nset_band_h -2147483648\nmove_position 3 2\n"
                            "seek_image -2147483648\nseek_image 2147483647")));
         QCOMPARE(body.dispA->viewW, QRectF(0, 0, 8, 6));
-        QCOMPARE(body.dispA->tiffData, body.i1Frames[0]);
+        QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[0]);
     }
 
     // The spectrum plot writes its spectra under the name given.
@@ -712,7 +721,7 @@ private slots:
         QVERIFY(run(
             body, calcEnergies(QStringLiteral("i1"), 7000, 10) + QStringLiteral("load_I1_files new %1 %2 %3\n").arg(quoted(f[0]), quoted(f[1]), quoted(f[2]))));
         body.showXafsSpectrum(3.0, 2.0);
-        QVERIFY(body.spectrumPlot->mainSpectrum.points.count() == 3);
+        QVERIFY(body.spectrumWindow()->mainSpectrum.points.count() == 3);
         const QString base = path(QStringLiteral("plot"));
         QVERIFY(run(body, QStringLiteral("save_spectra ") + quoted(base)));
         QFile t(base + QStringLiteral("-T.dat"));
@@ -737,15 +746,15 @@ private slots:
                 + QStringLiteral("set_band_w 1\nset_band_h 1\nload_I1_files new %1 %2 %3 %4\nseek_image 0\ncalib_show_window\n"
                                  "calib_load_std %5\ncalib_exec\ncalib_save_map %6\ncalib_clear_map")
                       .arg(quoted(names[0]), quoted(names[1]), quoted(names[2]), quoted(names[3]), quoted(std), quoted(map))));
-        QVERIFY(body.calibCtrl->isVisible());
-        QCOMPARE(body.stdSpectrum.size(), 4);
-        QCOMPARE(body.eShiftMap.area.W, 0);
+        QVERIFY(body.calibrationPanel()->isVisible());
+        QCOMPARE(body.calibrationStandard().size(), 4);
+        QCOMPARE(body.energyShiftMap().area.W, 0);
         QVERIFY(QFileInfo::exists(map + QStringLiteral(".emp")));
 
         QVERIFY(run(body, QStringLiteral("calib_load_map ") + quoted(map + QStringLiteral(".emp"))));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 9; ++x)
-                QCOMPARE_NEAR(body.eShiftMap.valueAt(x, y), 10.0 * (x / 3 - 1), 1e-5, 1e-3);
+                QCOMPARE_NEAR(body.energyShiftMap().valueAt(x, y), 10.0 * (x / 3 - 1), 1e-5, 1e-3);
     }
 
     void saveOptionMessages()
@@ -755,7 +764,7 @@ private slots:
         QVERIFY(run(body, QStringLiteral("saveDataCfg_save_as_tiff\nsaveDataCfg_save_as_text\nsaveDataCfg_show_window")));
         QVERIFY(capture.messages().contains(QStringLiteral("setting save as tiff")));
         QVERIFY(capture.messages().contains(QStringLiteral("setting save as text")));
-        QVERIFY(body.saveDataCfg->isVisible());
+        QVERIFY(body.saveOptions()->isVisible());
     }
 
     // A mapping line stays in flight until its mapping has ended (LCF, elements) or completes after
@@ -787,10 +796,10 @@ private slots:
         QVERIFY(run(body, script + line + QStringLiteral("\nskip_i1 4")));
         QVERIFY(!body.busy2D);
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
-        const QString log = body.batchCtrl->BatchLogs->toPlainText();
+        const QString log = body.batchWindow()->BatchLogs->toPlainText();
         QVERIFY2(!log.contains(QStringLiteral("Err:")), qPrintable(log));
         if (withFrames && line == QLatin1String("analyzer_exec_ra"))
-            QVERIFY(body.analyzer->raDMutMap.area.W > 0);
+            QVERIFY(body.analysisPanel()->raDMutMap.area.W > 0);
     }
 
     // Lines whose work could not be done are reported with their text, complete at once and the
@@ -813,7 +822,7 @@ private slots:
         Body& body = sharedBody(); // nothing is written or read
         QVERIFY(run(body, line + QStringLiteral("\nskip_i1 4")));
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
-        const QString log = body.batchCtrl->BatchLogs->toPlainText();
+        const QString log = body.batchWindow()->BatchLogs->toPlainText();
         QVERIFY2(log.contains(QStringLiteral("Err: ") + line + QStringLiteral("\n")), qPrintable(log));
         QVERIFY(log.endsWith(QStringLiteral("skip_i1 : 4\n")));
     }
@@ -829,7 +838,7 @@ private slots:
         QVERIFY(run(body, QStringLiteral("load_I1_files new %1\nseek_image 0\nsave_image %2\nsave_image_w_num %2 07").arg(quoted(f[0]), quoted(shot))));
         QVERIFY(QImage(shot).size().isValid());
         QVERIFY(QImage(path(QStringLiteral("shot-07.png"))).size().isValid());
-        QVERIFY(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
+        QVERIFY(!body.batchWindow()->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
     }
 
     // Saving the analysis panel's maps: row 0 (shown at start, in use through its command) holds
@@ -841,7 +850,7 @@ private slots:
         const QString ref = referenceFile();
         QVERIFY(!ref.isEmpty());
         Body body;
-        Analyzed2DRes* amount = body.analyzer->lcfRefs[0]->maps[0];
+        Analyzed2DRes* amount = body.analysisPanel()->lcfRefs[0]->maps[0];
         walkWholeGrid(*amount, 6, 6, 1);
         fillBlocksInOrder(*amount, { 0.5, 1, 1.5, 2.5 });
         amount->genImg();
@@ -854,7 +863,7 @@ private slots:
                            "save_data %2\nsaveDataCfg_save_as_tiff\nsaveDataCfg_tiff_fix_scale 0\nsaveDataCfg_tiff_as_analyzed 1\n"
                            "save_data %3\nsave_data_as_tiff %4\nsave_all_images %5")
                 .arg(quoted(ref), quoted(d + "/res"), quoted(d + "/r.png"), quoted(d + "/t"), quoted(d + "/m.png"))));
-        QVERIFY2(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")), qPrintable(body.batchCtrl->BatchLogs->toPlainText()));
+        QVERIFY2(!body.batchWindow()->BatchLogs->toPlainText().contains(QStringLiteral("Err:")), qPrintable(body.batchWindow()->BatchLogs->toPlainText()));
         QCOMPARE(out.entryList(QDir::Files, QDir::Name), QStringList({ "m-0-0.png", "r-0--cBar.png", "r-0.tif", "res-0.dat", "t-0.tif" }));
         QFile text(out.filePath(QStringLiteral("res-0.dat")));
         QVERIFY(text.open(QIODevice::ReadOnly));
@@ -876,7 +885,7 @@ private slots:
     {
         Body body;
         for (int i = 0; i < 2; i++) {
-            LCFReference* row = body.analyzer->lcfRefs[i];
+            LCFReference* row = body.analysisPanel()->lcfRefs[i];
             row->XFS->fileChosen = true;
             for (Analyzed2DRes* m : row->maps) {
                 walkWholeGrid(*m, 2, 2, 0);
@@ -890,7 +899,7 @@ private slots:
             QStringLiteral("analyzer_select_image 1\nsave_data_as_tiff %1\nsave_all_images %2")
                 .arg(quoted(out.filePath(QStringLiteral("res.png"))), quoted(out.filePath(QStringLiteral("m.png"))))));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), QStringList({ "m-0-0.png", "m-0-1.png", "m-1-0.png", "m-1-1.png", "res-1.tif" }));
-        QVERIFY(!body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
+        QVERIFY(!body.batchWindow()->BatchLogs->toPlainText().contains(QStringLiteral("Err:")));
     }
 
     // A reference row takes its file, use, shift and background form; a row that does not
@@ -900,17 +909,17 @@ private slots:
         const QString ref = referenceFile();
         QVERIFY(!ref.isEmpty());
         Body body;
-        QVERIFY(body.analyzer->lcfRefs.count() >= 1);
-        QWidget* row = body.analyzer->lcfRefs[0];
+        QVERIFY(body.analysisPanel()->lcfRefs.count() >= 1);
+        QWidget* row = body.analysisPanel()->lcfRefs[0];
         auto fieldOfRow = [&](const char* name) { return stateOf(row->findChild<QWidget*>(QLatin1String(name))); };
         QVERIFY(run(body, QStringLiteral("analyzer_set_LCF_std 0 1 2.5 %1 \"\"\nanalyzer_set_LCF_std 99 1 7 %1 0").arg(quoted(ref))));
         QCOMPARE(fieldOfRow("DeltaE"), QStringLiteral("2.5"));
         QCOMPARE(fieldOfRow("IsVictreen"), QStringLiteral("1"));
-        QCOMPARE(static_cast<const XafsSpectrum*>(body.analyzer->lcfRefs[0])->size(), 4);
-        QVERIFY(body.analyzer->lcfRefs[0]->use);
+        QCOMPARE(static_cast<const XafsSpectrum*>(body.analysisPanel()->lcfRefs[0])->size(), 4);
+        QVERIFY(body.analysisPanel()->lcfRefs[0]->use);
         QVERIFY(run(body, QStringLiteral("analyzer_set_LCF_std 0 2 -1 %1 0").arg(quoted(ref))));
         QCOMPARE(fieldOfRow("IsVictreen"), QStringLiteral("0"));
-        QVERIFY(!body.analyzer->lcfRefs[0]->use);
+        QVERIFY(!body.analysisPanel()->lcfRefs[0]->use);
         QCOMPARE(fieldOfRow("DeltaE"), QStringLiteral("-1"));
     }
 
@@ -923,9 +932,9 @@ private slots:
             QStringLiteral("analyzer_target_elements \"Fe Ni\"\nanalyzer_elems_set_use Fe-K 0\nanalyzer_elems_roi Fe-K 7100 7150.5\n"
                            "analyzer_elems_thdmut Ni-K 0.02\nanalyzer_elems_no_neg Ni-K 1\nanalyzer_elems_no_neg Fe-K 0\nanalyzer_elems_no_neg 0 1\n"
                            "analyzer_elems_set_deVs 15\nanalyzer_elems_select_disp_mode 2\nanalyzer_elems_select_show 1")));
-        QCOMPARE(body.analyzer->elems.count(), 2);
-        auto fieldOf = [&](int i, const char* name) { return stateOf(body.analyzer->elems[i]->findChild<QWidget*>(QLatin1String(name))); };
-        QCOMPARE(body.analyzer->elems[0]->Name->text(), QStringLiteral("Fe-K"));
+        QCOMPARE(body.analysisPanel()->elems.count(), 2);
+        auto fieldOf = [&](int i, const char* name) { return stateOf(body.analysisPanel()->elems[i]->findChild<QWidget*>(QLatin1String(name))); };
+        QCOMPARE(body.analysisPanel()->elems[0]->Name->text(), QStringLiteral("Fe-K"));
         QCOMPARE(fieldOf(0, "Use"), QStringLiteral("0"));
         QCOMPARE(fieldOf(1, "Use"), QStringLiteral("1"));
         QCOMPARE(fieldOf(0, "ROIs"), QStringLiteral("7100"));
@@ -936,27 +945,27 @@ private slots:
         QCOMPARE(fieldOf(0, "PrePostDE"), QStringLiteral("15"));
         QCOMPARE(fieldOf(1, "PrePostDE"), QStringLiteral("15"));
         QCOMPARE(fieldOf(1, "Show"), QStringLiteral("1"));
-        QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
+        QCOMPARE(body.dispA->overlayer, body.analysisPanel()->currentResultMap());
 
         QVERIFY(run(body, QStringLiteral("analyzer_elems_set_use 1 0\nanalyzer_elems_select_target Fe-K\nanalyzer_elems_set_corr_th 0.5")));
         QCOMPARE(fieldOf(1, "Use"), QStringLiteral("0"));
         QCOMPARE(fieldOf(0, "MainTarget"), QStringLiteral("1"));
-        QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
-        QCOMPARE(body.analyzer->corTh, 0.5);
+        QCOMPARE(body.dispA->overlayer, body.analysisPanel()->currentResultMap());
+        QCOMPARE(body.analysisPanel()->corTh, 0.5);
     }
 
     // The map selection of the panel, and the selection signal the main window follows.
     void resultMapSelection()
     {
         Body body;
-        QSignalSpy changed(body.analyzer, &Analyzer::changedSelection);
-        const int dmut = body.analyzer->refSelGroup->id(body.analyzer->findChild<QAbstractButton*>(QStringLiteral("ShowDMuT")));
+        QSignalSpy changed(body.analysisPanel(), &Analyzer::changedSelection);
+        const int dmut = body.analysisPanel()->refSelGroup->id(body.analysisPanel()->findChild<QAbstractButton*>(QStringLiteral("ShowDMuT")));
         QVERIFY(dmut >= 0);
         QVERIFY(run(body, QStringLiteral("analyzer_show_window\nanalyzer_select_image %1\nanalyzer_select_image 999").arg(dmut)));
-        QVERIFY(body.analyzer->isVisible());
-        QCOMPARE(body.analyzer->refSelGroup->checkedId(), dmut);
+        QVERIFY(body.analysisPanel()->isVisible());
+        QCOMPARE(body.analysisPanel()->refSelGroup->checkedId(), dmut);
         QVERIFY(changed.count() >= 2);
-        QCOMPARE(body.dispA->overlayer, body.analyzer->currentResultMap());
+        QCOMPARE(body.dispA->overlayer, body.analysisPanel()->currentResultMap());
     }
 };
 

@@ -46,7 +46,7 @@ inline bool loadStack(Body& body, const QDir& dir, int width, int height, double
     if (!readAndWait(body, true, names))
         return false;
     body.showData(0);
-    return body.i1Frames.size() == frames.size() && body.dispA->viewW == QRectF(0, 0, width, height);
+    return body.i1Stack().frames().size() == frames.size() && body.dispA->viewW == QRectF(0, 0, width, height);
 }
 
 #endif

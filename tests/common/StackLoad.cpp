@@ -17,7 +17,7 @@ void useEnergySeries(SelectDataFiles* panel, double start, double delta)
 
 bool readAndWait(Body& body, bool i1, const QStringList& names)
 {
-    LoadEnd end(i1 ? body.i1Loader : body.i0Loader);
+    LoadEnd end(i1 ? body.i1Stack().loader() : body.i0Stack().loader());
     QSignalSpy ended(&end, &LoadEnd::done);
     if (i1)
         body.readI1Files(names, true);

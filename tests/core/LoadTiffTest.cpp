@@ -3,6 +3,7 @@
 #include "core/TiffData.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <QtEndian>
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -70,6 +72,7 @@ private slots:
     void selection_data();
     void selection();
     void backToBackRequests();
+    void abandonedRequestsEndEarly();
 
 private:
     QStringList files(int n, int broken = -1);
@@ -182,6 +185,33 @@ void LoadTiffTest::backToBackRequests()
     while (finished.count() < 2)
         QVERIFY(finished.wait(10000));
     QCOMPARE(receiver->events, (QStringList { "L0", "L1", "L2", "F", "L0", "L2", "F" }));
+}
+
+// An abandoned request being read stops after the frame in hand, one still queued reads nothing,
+// each ends with its finish; a later request reads as usual. Frames read ahead on the pool and
+// never handed over are freed (the leak check sees them otherwise).
+void LoadTiffTest::abandonedRequestsEndEarly()
+{
+    const QStringList list = files(40);
+    QSignalSpy finished(receiver, &Receiver::done);
+    QSemaphore hold;
+    bool first = true; // loader thread only
+    connect(
+        loader, &LoadTiff::loaded, loader,
+        [&] {
+            if (std::exchange(first, false))
+                hold.acquire();
+        },
+        Qt::DirectConnection);
+    emit requester->loadFiles(list, 1, 0, 0);
+    emit requester->loadFiles(list, 1, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver->events, QStringList { "L0" }, 10000);
+    loader->abandon(2);
+    emit requester->loadFiles(list.mid(0, 2), 1, 0, 0);
+    hold.release();
+    while (finished.count() < 3)
+        QVERIFY(finished.wait(10000));
+    QCOMPARE(receiver->events, (QStringList { "L0", "F", "F", "L0", "L1", "F" }));
 }
 
 QTEST_GUILESS_MAIN(LoadTiffTest)

@@ -28,11 +28,11 @@ std::unique_ptr<TiffData> blobFrame(int cx, int cy)
 // Frames taken in as a load would: owned by the window and listed in their panel.
 void addFrame(Body& body, bool i1, std::unique_ptr<TiffData> frame)
 {
-    QVector<TiffData*>& frames = i1 ? body.i1Frames : body.i0Frames;
+    const QVector<TiffData*>& frames = i1 ? body.i1Stack().frames() : body.i0Stack().frames();
     frame->fileName = QStringLiteral("f%1.tif").arg(frames.count());
     frame->colorBar = body.CBar;
     (i1 ? body.SelectI1Files : body.SelectI0Files)->addFile(frame->fileName, frames.count());
-    frames.append(frame.release());
+    body.adoptFrame(i1, frame.release());
 }
 
 using Shifts = QVector<QPoint>;
@@ -64,15 +64,15 @@ private slots:
         Body body;
         for (int k = 0; k < 4; ++k)
             addFrame(body, true, blobFrame(20 + k, 20 + k % 2));
-        body.imgProc.EdgeDetect->setChecked(true);
+        body.alignmentPanel().EdgeDetect->setChecked(true);
         body.showData(0);
-        QTest::mouseClick(body.imgProc.SetRef, Qt::LeftButton);
+        QTest::mouseClick(body.alignmentPanel().SetRef, Qt::LeftButton);
         for (int k : visits) {
             body.SelectI1Files->Selected->setCurrentIndex(k);
             body.showData(k);
         }
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(QPoint(body.i1Frames[k]->shiftX, body.i1Frames[k]->shiftY), shifts[k]);
+            QCOMPARE(QPoint(body.i1Stack().frames()[k]->shiftX, body.i1Stack().frames()[k]->shiftY), shifts[k]);
     }
 
     // With an I0 frame on show the panel searches that frame: no I1 frame may take its shift,
@@ -83,20 +83,20 @@ private slots:
         addFrame(body, true, blobFrame(20, 20));
         addFrame(body, true, blobFrame(21, 21));
         addFrame(body, false, blobFrame(26, 14));
-        body.imgProc.EdgeDetect->setChecked(true);
+        body.alignmentPanel().EdgeDetect->setChecked(true);
         body.showData(0);
-        QTest::mouseClick(body.imgProc.SetRef, Qt::LeftButton);
+        QTest::mouseClick(body.alignmentPanel().SetRef, Qt::LeftButton);
         body.SelectI1Files->Selected->setCurrentIndex(1);
         body.showData(1);
-        QCOMPARE(QPoint(body.i1Frames[1]->shiftX, body.i1Frames[1]->shiftY), QPoint(-1, -1));
+        QCOMPARE(QPoint(body.i1Stack().frames()[1]->shiftX, body.i1Stack().frames()[1]->shiftY), QPoint(-1, -1));
 
         body.ShowI0->setChecked(true);
         body.showData(0);
-        QTest::mouseClick(body.imgProc.SetRef, Qt::LeftButton);
-        QTest::mouseClick(body.imgProc.ShiftAuto, Qt::LeftButton);
-        QCOMPARE(QPoint(body.i1Frames[0]->shiftX, body.i1Frames[0]->shiftY), QPoint(0, 0));
-        QCOMPARE(QPoint(body.i1Frames[1]->shiftX, body.i1Frames[1]->shiftY), QPoint(-1, -1));
-        QCOMPARE(QPoint(body.i0Frames[0]->shiftX, body.i0Frames[0]->shiftY), QPoint(0, 0));
+        QTest::mouseClick(body.alignmentPanel().SetRef, Qt::LeftButton);
+        QTest::mouseClick(body.alignmentPanel().ShiftAuto, Qt::LeftButton);
+        QCOMPARE(QPoint(body.i1Stack().frames()[0]->shiftX, body.i1Stack().frames()[0]->shiftY), QPoint(0, 0));
+        QCOMPARE(QPoint(body.i1Stack().frames()[1]->shiftX, body.i1Stack().frames()[1]->shiftY), QPoint(-1, -1));
+        QCOMPARE(QPoint(body.i0Stack().frames()[0]->shiftX, body.i0Stack().frames()[0]->shiftY), QPoint(0, 0));
     }
 
     // 8 x 8 images with a single one each: binary at (7, 0), reference at (0, 7) or (6, 0). From

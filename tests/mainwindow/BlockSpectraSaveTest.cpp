@@ -56,8 +56,8 @@ class BlockSpectraSaveTest : public QObject {
         body.VWidth->setText(QStringLiteral("1"));
         ScanIter whole;
         whole.setup(9, 7, 1, 1, QRectF(0, 0, 9, 7), -1, -1);
-        body.eShiftMap.resetArea(whole);
-        body.eShiftMap.setData(4, 1, 1, 1, 2.375);
+        body.energyShiftMap().resetArea(whole);
+        body.energyShiftMap().setData(4, 1, 1, 1, 2.375);
         return true;
     }
 
@@ -122,17 +122,17 @@ private slots:
         QVERIFY(body.saveEachSpectrum(name));
         QVERIFY(body.areaEngine->isRunning());
         body.clearI1Files();
-        QCOMPARE(body.i1Frames.size(), 9);
+        QCOMPARE(body.i1Stack().frames().size(), 9);
         body.SaveEachSpectrum->click();
         QVERIFY(!body.areaEngine->isRunning());
-        QVERIFY(!body.spectraSaveDialog->isVisible());
+        QVERIFY(!body.spectraDialog()->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(saved.count(), 0);
         QCOMPARE(readAll(name), QStringLiteral("old\n"));
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList { "each.dat" });
         // Stopped, the button asks for a name again.
         body.SaveEachSpectrum->click();
-        QVERIFY(body.spectraSaveDialog->isVisible());
+        QVERIFY(body.spectraDialog()->isVisible());
     }
 
     // The header states the blocks written: with an area reaching past the image the walk is

@@ -29,7 +29,7 @@ void addFrames(Body& body, bool i1, int count)
         frame->fileName = QStringLiteral("f%1.tif").arg(i);
         frame->colorBar = body.CBar;
         (i1 ? body.SelectI1Files : body.SelectI0Files)->addFile(frame->fileName, i);
-        (i1 ? body.i1Frames : body.i0Frames).append(frame.release());
+        body.adoptFrame(i1, frame.release());
     }
 }
 
@@ -67,14 +67,14 @@ private slots:
         addFrames(body, false, 2);
         if (i1Count > 0)
             body.SelectI1Files->Selected->setCurrentIndex(selected);
-        body.imgProc.ShiftX->setText(QStringLiteral("3"));
-        body.imgProc.ShiftY->setText(QStringLiteral("-2"));
-        QTest::mouseClick(body.imgProc.SetShift, Qt::LeftButton);
+        body.alignmentPanel().ShiftX->setText(QStringLiteral("3"));
+        body.alignmentPanel().ShiftY->setText(QStringLiteral("-2"));
+        QTest::mouseClick(body.alignmentPanel().SetShift, Qt::LeftButton);
         for (int i = 0; i < i1Count; ++i) {
-            QCOMPARE(body.i1Frames[i]->shiftX, i == stored ? 3 : 0);
-            QCOMPARE(body.i1Frames[i]->shiftY, i == stored ? -2 : 0);
+            QCOMPARE(body.i1Stack().frames()[i]->shiftX, i == stored ? 3 : 0);
+            QCOMPARE(body.i1Stack().frames()[i]->shiftY, i == stored ? -2 : 0);
         }
-        for (const TiffData* f : body.i0Frames)
+        for (const TiffData* f : body.i0Stack().frames())
             QVERIFY(f->shiftX == 0 && f->shiftY == 0);
     }
 
@@ -83,12 +83,12 @@ private slots:
         Body body;
         addFrames(body, true, 3);
         addFrames(body, false, 2);
-        for (TiffData* f : body.i1Frames + body.i0Frames)
+        for (TiffData* f : body.i1Stack().frames() + body.i0Stack().frames())
             f->shiftX = f->shiftY = 4;
-        QTest::mouseClick(body.imgProc.ClearAllShifts, Qt::LeftButton);
-        for (const TiffData* f : body.i1Frames)
+        QTest::mouseClick(body.alignmentPanel().ClearAllShifts, Qt::LeftButton);
+        for (const TiffData* f : body.i1Stack().frames())
             QVERIFY(f->shiftX == 0 && f->shiftY == 0);
-        for (const TiffData* f : body.i0Frames)
+        for (const TiffData* f : body.i0Stack().frames())
             QVERIFY(f->shiftX == 4 && f->shiftY == 4);
     }
 
@@ -98,31 +98,31 @@ private slots:
     {
         Body body;
         QTest::mouseClick(body.ShowImgProc, Qt::LeftButton);
-        QVERIFY(body.imgProc.isVisible());
-        body.imgProc.EdgeDetect->setChecked(true); // asks; the empty stack gives nothing
-        QVERIFY(!body.imgProc.sourceFrame);
+        QVERIFY(body.alignmentPanel().isVisible());
+        body.alignmentPanel().EdgeDetect->setChecked(true); // asks; the empty stack gives nothing
+        QVERIFY(!body.alignmentPanel().sourceFrame);
 
         addFrames(body, true, 3);
         addFrames(body, false, 2);
         body.SelectI1Files->setShowLatest(false);
         body.SelectI1Files->Selected->setCurrentIndex(2);
-        body.imgProc.Compare->setChecked(false); // toggling asks for the selected frame
-        QCOMPARE(body.imgProc.sourceFrame, body.i1Frames[2]);
-        QCOMPARE(body.imgProc.procWidth, 8);
+        body.alignmentPanel().Compare->setChecked(false); // toggling asks for the selected frame
+        QCOMPARE(body.alignmentPanel().sourceFrame, body.i1Stack().frames()[2]);
+        QCOMPARE(body.alignmentPanel().procWidth, 8);
 
         body.showData(1);
-        QCOMPARE(body.imgProc.sourceFrame, body.i1Frames[1]);
+        QCOMPARE(body.alignmentPanel().sourceFrame, body.i1Stack().frames()[1]);
         body.ShowI0->setChecked(true);
         body.showData(0);
-        QCOMPARE(body.imgProc.sourceFrame, body.i0Frames[0]);
+        QCOMPARE(body.alignmentPanel().sourceFrame, body.i0Stack().frames()[0]);
 
         body.SelectI1Files->Selected->setCurrentIndex(-1);
-        body.imgProc.BinaryImage->setChecked(false);
-        QVERIFY(!body.imgProc.sourceFrame);
+        body.alignmentPanel().BinaryImage->setChecked(false);
+        QVERIFY(!body.alignmentPanel().sourceFrame);
 
         body.clearI1Files();
-        QCOMPARE(body.imgProc.procWidth, 0);
-        QVERIFY(body.imgProc.edgeImage); // the images stay
+        QCOMPARE(body.alignmentPanel().procWidth, 0);
+        QVERIFY(body.alignmentPanel().edgeImage); // the images stay
     }
 
     // With Show Latest and the automatic search on, each arriving frame is handed to the panel,
@@ -142,16 +142,16 @@ private slots:
             QVERIFY(writer.write16(names.last(), 40, 40, s.constData()));
         }
         auto reference = memoryFrame(40, 40, [](int x, int y) { return blob(x, y, 20, 20); });
-        body.imgProc.EdgeDetect->setChecked(true);
-        body.imgProc.setData(reference.get());
-        QTest::mouseClick(body.imgProc.SetRef, Qt::LeftButton);
+        body.alignmentPanel().EdgeDetect->setChecked(true);
+        body.alignmentPanel().setData(reference.get());
+        QTest::mouseClick(body.alignmentPanel().SetRef, Qt::LeftButton);
 
         int sent = 0;
         int misplaced = 0;
-        connect(&body.imgProc, &ImgProc::imgShift, &body.imgProc, [&body, &sent, &misplaced](int, int) {
+        connect(&body.alignmentPanel(), &ImgProc::imgShift, &body.alignmentPanel(), [&body, &sent, &misplaced](int, int) {
             const int i = body.SelectI1Files->Selected->currentIndex();
             sent++;
-            if (i < 0 || i >= body.i1Frames.count() || body.i1Frames[i] != body.imgProc.sourceFrame)
+            if (i < 0 || i >= body.i1Stack().frames().count() || body.i1Stack().frames()[i] != body.alignmentPanel().sourceFrame)
                 misplaced++;
         });
         // Marked as a batch line's load, the window reports the end once it has handled it.
@@ -160,7 +160,7 @@ private slots:
         body.readI1Files(names, true);
         body.inBatchLine = false;
         QVERIFY(ended.wait(20000));
-        QCOMPARE(body.i1Frames.count(), 3);
+        QCOMPARE(body.i1Stack().frames().count(), 3);
         QVERIFY(sent > 0);
         QCOMPARE(misplaced, 0);
     }

@@ -23,7 +23,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         Body body;
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         QVERIFY(a);
         QVERIFY(a->analysisPlot->autoX);
         useEnergySeries(body.SelectI1Files, 7000, 10);
@@ -39,8 +39,8 @@ private slots:
         body.showXafsSpectrum(3, 3);
         QCOMPARE(sent.count(), 1);
         QCOMPARE(a->currentSpectrum.size(), 3);
-        QCOMPARE(a->currentSpectrum.x(2), body.spectrumPlot->mainSpectrum.x(2));
-        QCOMPARE(a->currentSpectrum.y(2), body.spectrumPlot->mainSpectrum.y(2));
+        QCOMPARE(a->currentSpectrum.x(2), body.spectrumWindow()->mainSpectrum.x(2));
+        QCOMPARE(a->currentSpectrum.y(2), body.spectrumWindow()->mainSpectrum.y(2));
         QCOMPARE(a->analysisPlot->mainSpectrum.size(), 3);
 
         body.busy2D = true;
@@ -51,7 +51,7 @@ private slots:
     void overlayFollowsTheDesignatedMap()
     {
         Body body;
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         body.ShowResAnalysis->setChecked(true);
         QVERIFY(body.dispA->showOverlayer);
         QVERIFY(body.dispA->overlayer == a->lcfRefs[0]->maps[0]);
@@ -68,8 +68,8 @@ private slots:
     {
         Body body;
         body.ShowAnalyzer->click();
-        QVERIFY(body.analyzer->isVisible());
-        QVERIFY(body.analyzer->analysisPlot->isVisible());
+        QVERIFY(body.analysisPanel()->isVisible());
+        QVERIFY(body.analysisPanel()->analysisPlot->isVisible());
     }
 };
 

@@ -30,12 +30,12 @@ private slots:
     void wiring()
     {
         Body body;
-        QVERIFY(body.batchThread && body.batchThread->isRunning());
-        QVERIFY(body.batchDispatcher->thread() == body.batchThread);
-        QVERIFY(!body.batchDispatcher->parent());
-        QVERIFY(body.batchCtrl && !body.batchCtrl->parent());
-        QCOMPARE(body.batchCtrl->dispatcher, body.batchDispatcher);
-        QVERIFY(!body.batchCtrl->isVisible());
+        QVERIFY(body.batchInterpreterThread() && body.batchInterpreterThread()->isRunning());
+        QVERIFY(body.batchInterpreter()->thread() == body.batchInterpreterThread());
+        QVERIFY(!body.batchInterpreter()->parent());
+        QVERIFY(body.batchWindow() && !body.batchWindow()->parent());
+        QCOMPARE(body.batchWindow()->dispatcher, body.batchInterpreter());
+        QVERIFY(!body.batchWindow()->isVisible());
     }
 
     // Every line comes back with one completion; comments and comment blocks are only answered,
@@ -47,11 +47,11 @@ private slots:
                                               ":for i %i 1 2\nseek_image %i\n:next i");
         const int lines = 11; // 9 lines, the loop body and ":next" once more
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.batchCtrl->BatchCmds->setPlainText(script);
-        body.batchCtrl->Exec->click();
+        body.batchWindow()->BatchCmds->setPlainText(script);
+        body.batchWindow()->Exec->click();
         while (done.count() < lines)
             QVERIFY(done.wait(10000));
-        QCOMPARE(body.batchCtrl->BatchLogs->toPlainText(),
+        QCOMPARE(body.batchWindow()->BatchLogs->toPlainText(),
             QStringLiteral("skip_i1 : 1\nErr: foo 2 \nfor i : %i = 1\nseek_image : 1\nnext i : %i = 2\nseek_image : 2\nnext i : %i = 2\n"));
         QVERIFY(!done.wait(200)); // the run is over: no further line
     }
@@ -83,11 +83,11 @@ private slots:
         if (withFile)
             opts.batchFile = dir.filePath(fileName);
         opts.runAtStart = run;
-        QSignalSpy sent(body.batchCtrl, &BatchCtrl::doDispatchCmds);
+        QSignalSpy sent(body.batchWindow(), &BatchCtrl::doDispatchCmds);
         QSignalSpy done(&body, &Body::finishBatchExec);
         const bool missing = fileName == QLatin1String("missing.bat");
-        QCOMPARE(startBatch(opts, *body.batchCtrl), !missing);
-        QCOMPARE(body.batchCtrl->BatchCmds->toPlainText(), editor);
+        QCOMPARE(startBatch(opts, *body.batchWindow()), !missing);
+        QCOMPARE(body.batchWindow()->BatchCmds->toPlainText(), editor);
         QCOMPARE(sent.count(), run && !missing ? 1 : 0);
         if (run && !missing) {
             const QStringList lines = editor.split(QLatin1Char('\n'));
@@ -103,8 +103,8 @@ private slots:
     {
         auto body = std::make_unique<Body>();
         QSignalSpy done(body.get(), &Body::finishBatchExec);
-        body->batchCtrl->BatchCmds->setPlainText(QStringLiteral("skip_i1 1\n").repeated(5000));
-        body->batchCtrl->Exec->click();
+        body->batchWindow()->BatchCmds->setPlainText(QStringLiteral("skip_i1 1\n").repeated(5000));
+        body->batchWindow()->Exec->click();
         QVERIFY(done.wait(10000));
         body.reset();
     }

@@ -41,13 +41,13 @@ struct MapState {
 MapState stateOf(const Body& body)
 {
     MapState s;
-    for (int y = 0; y < body.eShiftMap.area.H; ++y)
-        for (int x = 0; x < body.eShiftMap.area.W; ++x)
-            s.values << body.eShiftMap.valueAt(x, y);
-    const ScanIter& c = body.calibScan;
+    for (int y = 0; y < body.energyShiftMap().area.H; ++y)
+        for (int x = 0; x < body.energyShiftMap().area.W; ++x)
+            s.values << body.energyShiftMap().valueAt(x, y);
+    const ScanIter& c = body.calibrationWalk();
     s.W = c.W, s.H = c.H, s.xw = c.xw, s.yw = c.yw, s.x0 = c.x0, s.x1 = c.x1, s.y0 = c.y0, s.y1 = c.y1;
-    s.imgWidth = body.imgWidth;
-    s.imgHeight = body.imgHeight;
+    s.imgWidth = body.imageWidth();
+    s.imgHeight = body.imageHeight();
     return s;
 }
 
@@ -101,9 +101,9 @@ class BodyCalibTest : public QObject {
         return body.dispA->viewW == QRectF(0, 0, 9, 3);
     }
 
-    void loadStandard(Body& body) { body.calibCtrl->loadStd(writeText(QStringLiteral("std.dat"), calibStandard)); }
+    void loadStandard(Body& body) { body.calibrationPanel()->loadStd(writeText(QStringLiteral("std.dat"), calibStandard)); }
 
-    static double block(const Body& body, int b) { return body.eShiftMap.valueAt(3 * b + 1, 1); }
+    static double block(const Body& body, int b) { return body.energyShiftMap().valueAt(3 * b + 1, 1); }
 
 private slots:
     void initTestCase()
@@ -120,11 +120,11 @@ private slots:
         // Without a standard its edge counts as 0: the map holds the blocks' own edges.
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        QCOMPARE(body.calibCtrl->DEAvr->text(), QStringLiteral("7015"));
+        QCOMPARE(body.calibrationPanel()->DEAvr->text(), QStringLiteral("7015"));
 
         loadStandard(body);
-        QCOMPARE(body.stdSpectrum.size(), 4);
-        QCOMPARE(body.spectrumPlot->reference.size(), 4);
+        QCOMPARE(body.calibrationStandard().size(), 4);
+        QCOMPARE(body.spectrumWindow()->reference.size(), 4);
         MessageCapture capture;
         body.execCalibration();
         QVERIFY(waitForArea(body));
@@ -134,26 +134,26 @@ private slots:
         // Every pixel of a block holds its value: -10, 0 and 10 eV.
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 9; ++x)
-                QCOMPARE_NEAR(body.eShiftMap.valueAt(x, y), 10.0 * (x / 3 - 1), 1e-12, 1e-9);
+                QCOMPARE_NEAR(body.energyShiftMap().valueAt(x, y), 10.0 * (x / 3 - 1), 1e-12, 1e-9);
         // sigma of -10, 0, 10: sqrt((100 + 0 + 100) / 3) = 8.16497.
-        QCOMPARE(body.calibCtrl->DEMin->text(), QStringLiteral("-10"));
-        QCOMPARE(body.calibCtrl->DEMax->text(), QStringLiteral("10"));
-        QCOMPARE(body.calibCtrl->DEAvr->text(), QStringLiteral("0"));
-        QCOMPARE(body.calibCtrl->DESigma->text(), QStringLiteral("8.16497"));
-        QCOMPARE(body.calibScan.W, 9);
-        QCOMPARE(body.calibScan.xstep, 3);
-        QCOMPARE(body.eShiftMap.area.x1, 9);
-        QVERIFY(body.eShiftMap.imageValid);
+        QCOMPARE(body.calibrationPanel()->DEMin->text(), QStringLiteral("-10"));
+        QCOMPARE(body.calibrationPanel()->DEMax->text(), QStringLiteral("10"));
+        QCOMPARE(body.calibrationPanel()->DEAvr->text(), QStringLiteral("0"));
+        QCOMPARE(body.calibrationPanel()->DESigma->text(), QStringLiteral("8.16497"));
+        QCOMPARE(body.calibrationWalk().W, 9);
+        QCOMPARE(body.calibrationWalk().xstep, 3);
+        QCOMPARE(body.energyShiftMap().area.x1, 9);
+        QVERIFY(body.energyShiftMap().imageValid);
 
         // The cursor's spectrum carries its block's value as the energy correction.
         body.showXafsSpectrum(1.0, 1.0);
         QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral("-10.00"));
-        QCOMPARE(body.spectrumPlot->mainSpectrum.eCorr, -10.0);
-        QVERIFY(!body.spectrumPlot->mainSpectrum.victoreen);
-        body.calibCtrl->TargetBGVictreen->setChecked(true);
+        QCOMPARE(body.spectrumWindow()->mainSpectrum.eCorr, -10.0);
+        QVERIFY(!body.spectrumWindow()->mainSpectrum.victoreen);
+        body.calibrationPanel()->TargetBGVictreen->setChecked(true);
         body.showXafsSpectrum(7.0, 1.0);
         QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral("10.00"));
-        QVERIFY(body.spectrumPlot->mainSpectrum.victoreen);
+        QVERIFY(body.spectrumWindow()->mainSpectrum.victoreen);
     }
 
     // The selected area when one is marked, else the view window.
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(waitForArea(body));
         for (int b = 0; b < 3; ++b)
             QCOMPARE_NEAR(block(body, b), blocks[b], 1e-12, 1e-9);
-        QTEST(body.calibCtrl->DESigma->text(), "sigma");
+        QTEST(body.calibrationPanel()->DESigma->text(), "sigma");
     }
 
     // A selection past the image's right edge: the block centred at column 9 has no spectrum and must
@@ -192,10 +192,10 @@ private slots:
         body.dispA->setSelectedArea(5, 0, 14, 3); // centres 6, 9 and 12
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        QCOMPARE(body.eShiftMap.valueAt(8, 1), 0.0);
-        QCOMPARE(body.eShiftMap.valueAt(7, 1), body.eShiftMap.valueAt(5, 1));
-        QCOMPARE(body.calibCtrl->DEMin->text(), body.calibCtrl->DEMax->text());
-        QCOMPARE(body.calibCtrl->DESigma->text(), QStringLiteral("0"));
+        QCOMPARE(body.energyShiftMap().valueAt(8, 1), 0.0);
+        QCOMPARE(body.energyShiftMap().valueAt(7, 1), body.energyShiftMap().valueAt(5, 1));
+        QCOMPARE(body.calibrationPanel()->DEMin->text(), body.calibrationPanel()->DEMax->text());
+        QCOMPARE(body.calibrationPanel()->DESigma->text(), QStringLiteral("0"));
     }
 
     // Every block centre beyond the right edge: no statistics, four empty fields, not "nan".
@@ -206,7 +206,8 @@ private slots:
         body.dispA->setSelectedArea(8, 0, 14, 3); // centres 9 and 12
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        for (const QLineEdit* field : { body.calibCtrl->DEMin, body.calibCtrl->DEMax, body.calibCtrl->DEAvr, body.calibCtrl->DESigma })
+        for (const QLineEdit* field :
+            { body.calibrationPanel()->DEMin, body.calibrationPanel()->DEMax, body.calibrationPanel()->DEAvr, body.calibrationPanel()->DESigma })
             QCOMPARE(field->text(), QString());
     }
 
@@ -217,8 +218,8 @@ private slots:
         body.execCalibration();
         QVERIFY(waitForArea(body));
         QVERIFY(!anyMessage(QStringLiteral("Calibration")));
-        QCOMPARE(body.eShiftMap.area.W, 0);
-        QCOMPARE(body.calibCtrl->DEMin->text(), QStringLiteral("0"));
+        QCOMPARE(body.energyShiftMap().area.W, 0);
+        QCOMPARE(body.calibrationPanel()->DEMin->text(), QStringLiteral("0"));
     }
 
     void deglitchAndClear()
@@ -230,26 +231,26 @@ private slots:
         QVERIFY(waitForArea(body));
         // A glitch of 100 eV in the middle block. Mean of the blocks below 40 eV: (-10 + 10) / 2 = 0;
         // the glitch takes the mean of its neighbours within 40 eV of it, (-10 + 10) / 2 = 0.
-        body.eShiftMap.setData(4, 1, 1, 1, 100.0);
+        body.energyShiftMap().setData(4, 1, 1, 1, 100.0);
         body.normalizeEShift();
         QCOMPARE_NEAR(block(body, 0), -10.0, 1e-12, 1e-9);
         QCOMPARE_NEAR(block(body, 1), 0.0, 0, 1e-9);
         QCOMPARE_NEAR(block(body, 2), 10.0, 1e-12, 1e-9);
-        QCOMPARE_NEAR(body.eShiftMap.dataMax, 10.0, 1e-12, 1e-9);
+        QCOMPARE_NEAR(body.energyShiftMap().dataMax, 10.0, 1e-12, 1e-9);
 
-        const ScanIter kept = body.calibScan;
+        const ScanIter kept = body.calibrationWalk();
         body.clearShiftMap();
-        QCOMPARE(body.eShiftMap.area.W, 0);
-        QVERIFY(!body.eShiftMap.data);
-        QVERIFY(!body.eShiftMap.imageValid);
-        QCOMPARE(body.calibScan.x1, kept.x1);
-        QCOMPARE(body.calibCtrl->DEMax->text(), QStringLiteral("10"));
+        QCOMPARE(body.energyShiftMap().area.W, 0);
+        QVERIFY(!body.energyShiftMap().data);
+        QVERIFY(!body.energyShiftMap().imageValid);
+        QCOMPARE(body.calibrationWalk().x1, kept.x1);
+        QCOMPARE(body.calibrationPanel()->DEMax->text(), QStringLiteral("10"));
         body.showXafsSpectrum(1.0, 1.0);
         QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral(" 0.00"));
         // NES on the empty map only rebuilds an empty image.
         body.normalizeEShift();
-        QVERIFY(body.eShiftMap.imageValid);
-        QVERIFY(!body.eShiftMap.data);
+        QVERIFY(body.energyShiftMap().imageValid);
+        QVERIFY(!body.energyShiftMap().data);
     }
 
     void shiftMapMode()
@@ -263,7 +264,7 @@ private slots:
         QVERIFY(waitForArea(body));
         body.ShowShiftMap->click();
         QVERIFY(body.dispA->showOverlayer);
-        QCOMPARE(body.dispA->overlayer, &body.eShiftMap);
+        QCOMPARE(body.dispA->overlayer, &body.energyShiftMap());
         body.ShowData->click();
         QVERIFY(!body.dispA->showOverlayer);
     }
@@ -280,19 +281,20 @@ private slots:
         const QString base = dir.filePath(QStringLiteral("calibrated"));
         QVERIFY(body.saveEMap(base));
         QVERIFY(QFile::exists(base + QStringLiteral(".emp")));
-        body.clearShiftMap();
-        body.calibScan = ScanIter();
-        body.calibCtrl->DEMin->setText(QStringLiteral("-3"));
-        QVERIFY(body.loadEMap(base + QStringLiteral(".emp")));
+        // Read into a window of its own, whose walker the file alone sets.
+        Body reader;
+        QVERIFY(loadStack(reader));
+        reader.calibrationPanel()->DEMin->setText(QStringLiteral("-3"));
+        QVERIFY(reader.loadEMap(base + QStringLiteral(".emp")));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 9; ++x)
-                QCOMPARE_NEAR(body.eShiftMap.valueAt(x, y), 10.0 * (x / 3 - 1), 1e-5, 1e-3);
-        QCOMPARE(body.calibScan.xw, 1);
-        QCOMPARE(body.calibScan.x1, 9);
-        QCOMPARE(body.calibScan.y1, 3);
-        QCOMPARE(body.eShiftMap.area.xstep, 3);
-        QVERIFY(body.eShiftMap.imageValid);
-        QCOMPARE(body.calibCtrl->DEMin->text(), QStringLiteral("-3"));
+                QCOMPARE_NEAR(reader.energyShiftMap().valueAt(x, y), 10.0 * (x / 3 - 1), 1e-5, 1e-3);
+        QCOMPARE(reader.calibrationWalk().xw, 1);
+        QCOMPARE(reader.calibrationWalk().x1, 9);
+        QCOMPARE(reader.calibrationWalk().y1, 3);
+        QCOMPARE(reader.energyShiftMap().area.xstep, 3);
+        QVERIFY(reader.energyShiftMap().imageValid);
+        QCOMPARE(reader.calibrationPanel()->DEMin->text(), QStringLiteral("-3"));
     }
 
     // The panel's edge energy, when set, is where the stored angles are turned back into shifts.
@@ -305,10 +307,10 @@ private slots:
         Body body;
         const QString file = writeText(QStringLiteral("edge.emp"), goodMapText().toLatin1());
         QVERIFY(body.loadEMap(file));
-        const double sFile = body.eShiftMap.valueAt(4, 0); // angle 0.004 degrees
-        body.calibCtrl->setEdgeEV(QStringLiteral("9000"));
+        const double sFile = body.energyShiftMap().valueAt(4, 0); // angle 0.004 degrees
+        body.calibrationPanel()->setEdgeEV(QStringLiteral("9000"));
         QVERIFY(body.loadEMap(file));
-        const double sPanel = body.eShiftMap.valueAt(4, 0);
+        const double sPanel = body.energyShiftMap().valueAt(4, 0);
         // Ratio (9000 / 7112) * (0.289428 / 0.225165) = 1.265467 * 1.285405 = 1.62664.
         QCOMPARE_NEAR(sPanel / sFile, 1.62664, 2e-3, 0);
         // 0.004 degrees = 6.98132e-5 rad; s = 7112 / 0.289428 * 6.98132e-5 = 1.7155 eV below the edge.
@@ -320,12 +322,12 @@ private slots:
     {
         Body body;
         QVERIFY(body.loadEMap(writeText(QStringLiteral("wide.emp"), goodMapText(5, 3).toLatin1())));
-        QCOMPARE(body.imgWidth, 5);
-        QCOMPARE(body.imgHeight, 3);
-        QCOMPARE(body.eShiftMap.area.W, 5);
-        QCOMPARE(body.eShiftMap.area.H, 3);
-        QCOMPARE_NEAR(body.eShiftMap.valueAt(1, 1), 0.0, 0, 1e-9); // angle 0 on the diagonal
-        QVERIFY(body.eShiftMap.valueAt(4, 0) > 0 && body.eShiftMap.valueAt(0, 2) < 0);
+        QCOMPARE(body.imageWidth(), 5);
+        QCOMPARE(body.imageHeight(), 3);
+        QCOMPARE(body.energyShiftMap().area.W, 5);
+        QCOMPARE(body.energyShiftMap().area.H, 3);
+        QCOMPARE_NEAR(body.energyShiftMap().valueAt(1, 1), 0.0, 0, 1e-9); // angle 0 on the diagonal
+        QVERIFY(body.energyShiftMap().valueAt(4, 0) > 0 && body.energyShiftMap().valueAt(0, 2) < 0);
     }
 
     // Broken files: the read returns false with its debug line, and the loaded map, its walker and the

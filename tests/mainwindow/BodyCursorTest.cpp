@@ -96,7 +96,7 @@ private slots:
             QVERIFY(load(body, false, i0Values, i0Start, i0Delta));
 
         body.showXafsSpectrum(x + 0.7, 2.2);
-        const Spectrum& shown = body.spectrumPlot->mainSpectrum;
+        const Spectrum& shown = body.spectrumWindow()->mainSpectrum;
         QCOMPARE(shown.points.count(), expected.count());
         for (int k = 0; k < expected.count(); k++) {
             QCOMPARE_NEAR(shown.points[k].x, 7000.0 + 10 * k, 0, 1e-9);
@@ -104,9 +104,9 @@ private slots:
         }
         // The raw spectrum is the I1 sums, from the same pass.
         const Spectrum raw = body.rawSpectrumAt(x, 2, 1, 1);
-        QCOMPARE(body.spectrumPlot->raw.points.count(), raw.points.count());
+        QCOMPARE(body.spectrumWindow()->raw.points.count(), raw.points.count());
         for (int k = 0; k < raw.points.count(); k++)
-            QCOMPARE(body.spectrumPlot->raw.points[k].y, raw.points[k].y);
+            QCOMPARE(body.spectrumWindow()->raw.points[k].y, raw.points[k].y);
         QCOMPARE(body.xafsSpectrumAt(x, 2, 1, 1).points.count(), expected.count());
     }
 
@@ -148,16 +148,16 @@ private slots:
             return f;
         };
         for (double e : { 7000.0, 7007.0, 7013.0, 7021.0 })
-            body.i1Frames << frame(e);
+            body.adoptFrame(true, frame(e));
         for (int k = 0; k < extraFrames; k++)
-            body.i1Frames << frame(7001.0 + 0.5 * k);
+            body.adoptFrame(true, frame(7001.0 + 0.5 * k));
         for (double e : { 7020.0, 7014.0, 7010.0, 7002.0 })
-            body.i0Frames << frame(e);
+            body.adoptFrame(false, frame(e));
         for (int k = 0; k < 3 * extraFrames / 4; k++)
-            body.i0Frames << frame(7001.5 - 0.25 * k);
-        body.imgWidth = w;
-        body.imgHeight = h;
-        body.i1Frames[2]->shiftX = 2; // an aligned frame
+            body.adoptFrame(false, frame(7001.5 - 0.25 * k));
+        QCOMPARE(body.imageWidth(), w);
+        QCOMPARE(body.imageHeight(), h);
+        body.i1Stack().frames()[2]->shiftX = 2; // an aligned frame
         body.SelectI1Files->Selected->addItem(QStringLiteral("a"));
         body.SelectI1Files->Selected->addItem(QStringLiteral("b"));
         body.SelectI1Files->Selected->addItem(QStringLiteral("c"));
@@ -166,26 +166,26 @@ private slots:
         const auto muT = [](double i0, double i1) { return i1 * i0 > 0 ? std::log(i0 / i1) : 1.0; };
         const Spectrum s = body.xafsSpectrumAt(6, 4, xw, yw);
         const Spectrum raw = body.rawSpectrumAt(6, 4, xw, yw);
-        QCOMPARE(s.points.count(), body.i1Frames.count());
-        QCOMPARE(raw.points.count(), body.i1Frames.count());
-        for (int k = 0; k < body.i1Frames.count(); k++) {
-            const TiffData* f = body.i1Frames[k];
+        QCOMPARE(s.points.count(), body.i1Stack().frames().count());
+        QCOMPARE(raw.points.count(), body.i1Stack().frames().count());
+        for (int k = 0; k < body.i1Stack().frames().count(); k++) {
+            const TiffData* f = body.i1Stack().frames()[k];
             // Bit for bit: the tolerances are 0.
-            QCOMPARE_NEAR(s.points[k].y, muT(interpolateWindowSum(body.i0Frames, f->energy, 6, 4, xw, yw), f->windowSum(6, 4, xw, yw)), 0, 0);
+            QCOMPARE_NEAR(s.points[k].y, muT(interpolateWindowSum(body.i0Stack().frames(), f->energy, 6, 4, xw, yw), f->windowSum(6, 4, xw, yw)), 0, 0);
             QCOMPARE_NEAR(raw.points[k].y, f->windowSum(6, 4, xw, yw), 0, 0);
         }
-        const TiffData* shown = body.i1Frames[2];
+        const TiffData* shown = body.i1Stack().frames()[2];
         const Spectrum row = body.hCrossSection(4, 1, 3, true);
         QCOMPARE(row.points.count(), w);
         for (int x = 0; x < w; x++)
-            QCOMPARE(row.points[x].y, muT(interpolateWindowSum(body.i0Frames, shown->energy, x, 4, 1, 3), shown->windowSum(x, 4, 1, 3)));
+            QCOMPARE(row.points[x].y, muT(interpolateWindowSum(body.i0Stack().frames(), shown->energy, x, 4, 1, 3), shown->windowSum(x, 4, 1, 3)));
         const Spectrum column = body.vCrossSection(0, 1, 2, true);
         QCOMPARE(column.points.count(), h);
         for (int y = 0; y < h; y++)
-            QCOMPARE(column.points[y].y, muT(interpolateWindowSum(body.i0Frames, shown->energy, 0, y, 1, 2), shown->windowSum(0, y, 1, 2)));
+            QCOMPARE(column.points[y].y, muT(interpolateWindowSum(body.i0Stack().frames(), shown->energy, 0, y, 1, 2), shown->windowSum(0, y, 1, 2)));
         const Spectrum i0Row = body.hCrossSection(8, 1, 3, false);
         for (int x = 0; x < w; x++)
-            QCOMPARE(i0Row.points[x].y, body.i0Frames[2]->windowSum(x, 8, 1, 3));
+            QCOMPARE(i0Row.points[x].y, body.i0Stack().frames()[2]->windowSum(x, 8, 1, 3));
     }
 
     // Negative half widths act as their magnitude, in the sums and in the drawn block.
@@ -200,13 +200,13 @@ private slots:
         body.VWidth->setText(QStringLiteral("2"));
         body.showXafsSpectrum();
         const QImage positive = body.dispA->grab().toImage();
-        const Spectrum positiveRaw = body.spectrumPlot->raw;
+        const Spectrum positiveRaw = body.spectrumWindow()->raw;
         body.HWidth->setText(QStringLiteral("-1"));
         body.VWidth->setText(QStringLiteral("-2"));
         body.showXafsSpectrum();
         QCOMPARE(body.dispA->grab().toImage(), positive);
         // 3 x 5 pixels of 100.
-        QCOMPARE(body.spectrumPlot->raw.points.first().y, 1500.0);
+        QCOMPARE(body.spectrumWindow()->raw.points.first().y, 1500.0);
         QCOMPARE(positiveRaw.points.first().y, 1500.0);
     }
 
@@ -219,7 +219,7 @@ private slots:
         body.HWidth->setText(QStringLiteral("2"));
         body.VWidth->setText(QStringLiteral("2"));
         QVERIFY(load(body, true, { 100, 101 }, 7000, 10));
-        QCOMPARE(body.dispA->tiffData, body.i1Frames[1]);
+        QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[1]);
         QCOMPARE(redPixels(body.dispA->grab().toImage()), 0);
         body.showXafsSpectrum(3, 2);
         QVERIFY(redPixels(body.dispA->grab().toImage()) > 0);
@@ -235,15 +235,15 @@ private slots:
         body.showXafsSpectrum(12.9, 5.2);
         QCOMPARE(body.Position->text(), QStringLiteral("(  12,    5)"));
         QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral(" 0.00"));
-        QCOMPARE(body.spectrumPlot->mainSpectrum.points.count(), 0);
+        QCOMPARE(body.spectrumWindow()->mainSpectrum.points.count(), 0);
         body.showXafsSpectrum(-0.7, 3.2);
-        QCOMPARE(body.cursorX, 0);
-        QCOMPARE(body.cursorY, 3);
+        QCOMPARE(body.cursorPixel().x(), 0);
+        QCOMPARE(body.cursorPixel().y(), 3);
 
         body.dispA->setRealMousePos(3.5, 2.5);
         QCOMPARE(body.Value->text(), QStringLiteral("54,321"));
         // A frame moved by the alignment shows its stored sample from 3 columns to the left.
-        body.i1Frames[0]->shiftX = 3;
+        body.i1Stack().frames()[0]->shiftX = 3;
         body.dispA->setRealMousePos(1.5, 2.5);
         QCOMPARE(body.Value->text(), QStringLiteral("0"));
     }

@@ -49,17 +49,17 @@ class BodyDialogsTest : public QObject {
         if (name == QLatin1String("i0 energies"))
             return body->SelectI0Files->eofSetup;
         if (name == QLatin1String("calib"))
-            return body->calibCtrl;
+            return body->calibrationPanel();
         if (name == QLatin1String("standard"))
-            return body->calibCtrl->SelectStd;
+            return body->calibrationPanel()->SelectStd;
         if (name == QLatin1String("plot"))
-            return body->spectrumPlot;
+            return body->spectrumWindow();
         if (name == QLatin1String("analysis plot"))
-            return body->analyzer->analysisPlot;
+            return body->analysisPanel()->analysisPlot;
         if (name == QLatin1String("reference"))
-            return body->analyzer->lcfRefs.value(0) ? body->analyzer->lcfRefs.value(0)->XFS : nullptr;
+            return body->analysisPanel()->lcfRefs.value(0) ? body->analysisPanel()->lcfRefs.value(0)->XFS : nullptr;
         if (name == QLatin1String("batch"))
-            return body->batchCtrl;
+            return body->batchWindow();
         return nullptr;
     }
 

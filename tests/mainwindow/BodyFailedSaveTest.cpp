@@ -81,7 +81,7 @@ class BodyFailedSaveTest : public QObject {
             const QString std = folder.filePath(QStringLiteral("std.dat"));
             if (!writeBytes(std, calibStandard))
                 return false;
-            body.calibCtrl->loadStd(std);
+            body.calibrationPanel()->loadStd(std);
         }
         return true;
     }
@@ -151,27 +151,27 @@ class BodyFailedSaveTest : public QObject {
             break;
         }
         case Save::PlotSpectra:
-            ok = body.spectrumPlot->saveData(path);
+            ok = body.spectrumWindow()->saveData(path);
             break;
         case Save::BatchScript:
-            ok = body.batchCtrl->save(path);
+            ok = body.batchWindow()->save(path);
             break;
         case Save::QInfo:
             body.startCollectQInfo();
             waitForArea(body);
             break;
         case Save::MapText:
-            ok = saveMapAsText(body.eShiftMap, path, false, false);
+            ok = saveMapAsText(body.energyShiftMap(), path, false, false);
             break;
         case Save::MapTiff:
-            ok = saveMapAsTiff(body.eShiftMap, path, false, 0, 0, false);
+            ok = saveMapAsTiff(body.energyShiftMap(), path, false, 0, 0, false);
             break;
         case Save::DataText:
-            body.saveDataCfg->setSaveAsText();
+            body.saveOptions()->setSaveAsText();
             ok = body.saveData(path);
             break;
         case Save::DataTiff:
-            body.saveDataCfg->setSaveAsTiff();
+            body.saveOptions()->setSaveAsTiff();
             ok = body.saveData(path);
             break;
         case Save::AllImages:
@@ -195,16 +195,16 @@ class BodyFailedSaveTest : public QObject {
         body->execCalibration();
         if (!waitForArea(*body))
             return nullptr;
-        body->batchCtrl->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
+        body->batchWindow()->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
         for (int i = 0; i < 2; i++) {
-            body->analyzer->lcfRefs[i]->XFS->fileChosen = true;
-            for (Analyzed2DRes* m : body->analyzer->lcfRefs[i]->maps) {
+            body->analysisPanel()->lcfRefs[i]->XFS->fileChosen = true;
+            for (Analyzed2DRes* m : body->analysisPanel()->lcfRefs[i]->maps) {
                 walkWholeGrid(*m, 2, 2, 0);
                 fillBlocks(*m, [i](int x, int y) { return x + 2 * y == i ? 10.0 : 1.0; });
                 m->genImg();
             }
         }
-        body->analyzer->lcfRefs[1]->Show->click();
+        body->analysisPanel()->lcfRefs[1]->Show->click();
         shared = std::move(body);
         return shared.get();
     }
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(loadStack(body, folder, true));
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
+        body.batchWindow()->BatchCmds->setPlainText(QStringLiteral("calib_exec\ncalib_save_map map\n"));
         for (const QString& f : files)
             QVERIFY(writeBytes(folder.filePath(f), oldBytes));
         const QStringList before = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -382,7 +382,7 @@ private slots:
         }
         const QString out = folder.filePath(QStringLiteral("out.emp"));
         QVERIFY(writeBytes(out, oldBytes));
-        const double shift = body.eShiftMap.valueAt(1, 1);
+        const double shift = body.energyShiftMap().valueAt(1, 1);
 
         MessageCapture capture;
         const bool saved = body.saveEMap(out);
@@ -395,7 +395,7 @@ private slots:
         QCOMPARE(recordedEdge(out), edge);
         body.clearShiftMap();
         QVERIFY(body.loadEMap(out));
-        QVERIFY(qAbs(body.eShiftMap.valueAt(1, 1) - shift) < 1e-3);
+        QVERIFY(qAbs(body.energyShiftMap().valueAt(1, 1) - shift) < 1e-3);
     }
 
     // A line feed in the standard's name would start a header line of its own: it is written as a
@@ -407,14 +407,14 @@ private slots:
         QVERIFY(loadStack(body, folder, true));
         body.execCalibration();
         QVERIFY(waitForArea(body));
-        body.calibCtrl->SelectStd->Selected->setText(QStringLiteral("/data/Cu\nfoil\r\t.dat"));
-        QVERIFY(body.calibCtrl->SelectStd->Selected->text().contains(QLatin1Char('\n')));
+        body.calibrationPanel()->SelectStd->Selected->setText(QStringLiteral("/data/Cu\nfoil\r\t.dat"));
+        QVERIFY(body.calibrationPanel()->SelectStd->Selected->text().contains(QLatin1Char('\n')));
         const QString out = folder.filePath(QStringLiteral("named.emp"));
         QVERIFY(body.saveEMap(out));
         QVERIFY(readAll(out).contains(QStringLiteral("\nStd File Name           : /data/Cu foil  .dat\nShift Map Height        : 3\n")));
         body.clearShiftMap();
         QVERIFY(body.loadEMap(out));
-        QVERIFY(qAbs(body.eShiftMap.valueAt(7, 1) - 10.0) < 1e-3);
+        QVERIFY(qAbs(body.energyShiftMap().valueAt(7, 1) - 10.0) < 1e-3);
     }
 };
 

@@ -1,14 +1,18 @@
 // The main window while frames arrive: a burst of frames queued by a loader rebuilds the spectrum
 // at the cursor once, after the last of them, not once per frame; and the plot's marker names the
 // frame that the display shows.
+#include "common/LoadEnd.h"
 #include "common/MemoryFrame.h"
 #include "common/StackLoad.h"
 #include "core/Globals.h"
+#include "core/LoadTiff.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
 
 #include <QCheckBox>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -60,26 +64,40 @@ private slots:
         runPasses();
         body.showXafsSpectrum(1.0, 1.0);
 
-        QQueue<bool>& requests = i1 ? body.i1LoadRequests : body.i0LoadRequests;
-        requests.enqueue(false);
+        // A load outstanding: the loader holds its request until the frames have been handled.
+        LoadTiff* loader = (i1 ? body.i1Stack() : body.i0Stack()).loader();
+        QSemaphore hold;
+        QMetaObject::invokeMethod(
+            loader, [&hold] { hold.acquire(); }, Qt::QueuedConnection);
+        i1 ? body.readI1Files(QStringList(), false) : body.readI0Files(QStringList(), false);
         queueFrames(body, i1, burst);
-        const int before = body.cursorSpectrumBuilds;
+        const int before = body.cursorSpectrumBuilds();
         runPasses();
-        QCOMPARE(body.cursorSpectrumBuilds - before, 1);
+        QCOMPARE(body.cursorSpectrumBuilds() - before, 1);
         // The one rebuild came after the last frame: it holds every frame.
-        QCOMPARE(body.spectrumPlot->mainSpectrum.size(), burst);
-        QCOMPARE((i1 ? body.i1Frames : body.i0Frames).size(), burst);
-        if (i1)
-            QCOMPARE(body.spectrumPlot->markerE, 7000.0 + 10 * (burst - 1));
+        QCOMPARE(body.spectrumWindow()->mainSpectrum.size(), burst);
+        QCOMPARE((i1 ? body.i1Stack().frames() : body.i0Stack().frames()).size(), burst);
+        if (i1) {
+            QCOMPARE(body.spectrumWindow()->markerE, 7000.0 + 10 * (burst - 1));
+            // The display followed once, to the newest frame: of those between it and the first
+            // (which the panel shows as its first entry) none got a display image.
+            const QVector<TiffData*>& frames = body.i1Stack().frames();
+            QCOMPARE(body.dispA->tiffData, frames.last());
+            for (int k = 1; k + 1 < burst; ++k)
+                QVERIFY(frames[k]->image == nullptr);
+        }
 
         // The end of the load rebuilds at once, and nothing is left queued.
-        const Spectrum last = body.spectrumPlot->mainSpectrum;
-        i1 ? body.finishedLoadI1Files() : body.finishedLoadI0Files();
+        const Spectrum last = body.spectrumWindow()->mainSpectrum;
+        LoadEnd end(loader);
+        QSignalSpy ended(&end, &LoadEnd::done);
+        hold.release();
+        QVERIFY(ended.wait(20000));
         runPasses();
-        QCOMPARE(body.cursorSpectrumBuilds - before, 2);
-        QCOMPARE(body.spectrumPlot->mainSpectrum.size(), last.size());
+        QCOMPARE(body.cursorSpectrumBuilds() - before, 2);
+        QCOMPARE(body.spectrumWindow()->mainSpectrum.size(), last.size());
         for (int k = 0; k < last.size(); ++k)
-            QCOMPARE(body.spectrumPlot->mainSpectrum.y(k), last.y(k));
+            QCOMPARE(body.spectrumWindow()->mainSpectrum.y(k), last.y(k));
     }
 
     // "seek_image" shows a frame that is not the panel's entry; the marker names the frame on
@@ -93,10 +111,10 @@ private slots:
         runPasses();
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 4);
         body.seekImage(2);
-        QCOMPARE(body.dispA->tiffData, body.i1Frames[2]);
-        QCOMPARE(body.spectrumPlot->markerE, 7020.0);
+        QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[2]);
+        QCOMPARE(body.spectrumWindow()->markerE, 7020.0);
         body.showXafsSpectrum(1.0, 1.0);
-        QCOMPARE(body.spectrumPlot->markerE, 7020.0);
+        QCOMPARE(body.spectrumWindow()->markerE, 7020.0);
     }
 };
 

@@ -9,14 +9,18 @@
 #include "common/StackLoad.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
+#include "core/LoadTiff.h"
 #include "core/TiffData.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 class BodyFramesTest : public QObject {
     Q_OBJECT
@@ -67,18 +71,19 @@ private slots:
         QSignalSpy current(body.SelectI1Files, &SelectDataFiles::currentIndexChanged);
         QVERIFY(readAndWait(body, true, files(QStringLiteral("latest"), 10)));
 
-        QCOMPARE(body.i1Frames.count(), 10);
-        QVERIFY(body.i1LoadRequests.isEmpty());
-        QCOMPARE(body.imgWidth, 8);
-        QCOMPARE(body.imgHeight, 6);
+        QCOMPARE(body.i1Stack().frames().count(), 10);
+        QVERIFY(!body.i1Stack().isLoading());
+        QCOMPARE(body.imageWidth(), 8);
+        QCOMPARE(body.imageHeight(), 6);
         QCOMPARE(body.SeekBar->maximum(), 9);
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 9);
-        QCOMPARE(body.spectrumPlot->autoX, false);
+        QCOMPARE(body.spectrumWindow()->autoX, false);
         if (showLatest) {
-            // Every frame was shown as it arrived, ending on the last.
-            QVERIFY(current.count() >= 10);
+            // The display followed the frames, ending on the last; frames that arrive within one
+            // pass of the event loop are shown once, as the newest of them.
+            QVERIFY(current.count() >= 1);
             QCOMPARE(current.last().at(0).toInt(), 9);
-            QCOMPARE(body.dispA->tiffData, body.i1Frames[9]);
+            QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[9]);
             QCOMPARE(body.SeekBar->value(), 9);
         } else {
             QCOMPARE(current.count(), 0);
@@ -86,7 +91,7 @@ private slots:
             // Coming back to the Data mode shows the panel's current frame.
             body.ShowI0->setChecked(true);
             body.ShowData->setChecked(true);
-            QCOMPARE(body.dispA->tiffData, body.i1Frames[9]);
+            QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[9]);
         }
     }
 
@@ -108,19 +113,19 @@ private slots:
         QFETCH(QVector<int>, broken);
         QFETCH(int, completions);
         Body body;
-        LoadEnd endI1(body.i1Loader);
-        LoadEnd endI0(body.i0Loader);
+        LoadEnd endI1(body.i1Stack().loader());
+        LoadEnd endI0(body.i0Stack().loader());
         QSignalSpy i1Ended(&endI1, &LoadEnd::done);
         QSignalSpy i0Ended(&endI0, &LoadEnd::done);
         QVector<int> framesAtCompletion;
-        connect(&body, &Body::finishBatchExec, this, [&] { framesAtCompletion << body.i1Frames.count(); });
+        connect(&body, &Body::finishBatchExec, this, [&] { framesAtCompletion << body.i1Stack().frames().count(); });
 
         if (panelI0First)
             body.readI0Files(files(QStringLiteral("i0"), 10), true);
         body.inBatchLine = batchI1;
         body.readI1Files(files(QStringLiteral("i1"), 10, broken), true);
         body.inBatchLine = false;
-        QCOMPARE(body.i1LoadRequests, (QQueue<bool>() << batchI1));
+        QCOMPARE(body.i1Stack().loadsPending(), 1);
         QVERIFY(i1Ended.count() == 1 || i1Ended.wait(20000));
         if (panelI0First)
             QVERIFY(i0Ended.count() == 1 || i0Ended.wait(20000));
@@ -128,8 +133,69 @@ private slots:
         QCOMPARE(framesAtCompletion.count(), completions);
         if (completions)
             QCOMPARE(framesAtCompletion.first(), 10 - broken.count());
-        QVERIFY(body.i1LoadRequests.isEmpty());
-        QVERIFY(body.i0LoadRequests.isEmpty());
+        QVERIFY(!body.i1Stack().isLoading());
+        QVERIFY(!body.i0Stack().isLoading());
+    }
+
+    // A "New" list asked for while the stack still loads ends with exactly its own frames, in
+    // order, whether the old load is being read or still waits in the loader's queue; the batch
+    // line of the old load is answered once.
+    void newListReplacesALoadInProgress_data()
+    {
+        QTest::addColumn<bool>("i1");
+        QTest::addColumn<bool>("oldRunning"); // else it waits behind work the loader is busy with
+        QTest::newRow("I1, old load being read") << true << true;
+        QTest::newRow("I1, old load waiting") << true << false;
+        QTest::newRow("I0, old load being read") << false << true;
+        QTest::newRow("I0, old load waiting") << false << false;
+    }
+    void newListReplacesALoadInProgress()
+    {
+        QFETCH(bool, i1);
+        QFETCH(bool, oldRunning);
+        Body body;
+        const FrameStack& stack = i1 ? body.i1Stack() : body.i0Stack();
+        SelectDataFiles* panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+        const auto read = [&](const QStringList& names) { i1 ? body.readI1Files(names, true) : body.readI0Files(names, true); };
+        const QStringList old = files(QStringLiteral("old"), 40);
+        const QStringList fresh = files(QStringLiteral("new"), 3);
+        LoadEnd end(stack.loader());
+        QSignalSpy ended(&end, &LoadEnd::done);
+        QSignalSpy completed(&body, &Body::finishBatchExec);
+        // The loader thread stops after handing over the old list's first frame, or before it
+        // begins the old list, until the new list has been asked for.
+        QSemaphore hold;
+        bool first = true; // loader thread only
+        if (oldRunning) {
+            connect(
+                stack.loader(), &LoadTiff::loaded, stack.loader(),
+                [&] {
+                    if (std::exchange(first, false))
+                        hold.acquire();
+                },
+                Qt::DirectConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                stack.loader(), [&hold] { hold.acquire(); }, Qt::QueuedConnection);
+        }
+        body.inBatchLine = true;
+        read(old);
+        body.inBatchLine = false;
+        if (oldRunning)
+            QTRY_VERIFY_WITH_TIMEOUT(stack.frames().size() == 1, 20000);
+        QVERIFY(stack.isLoading());
+        read(fresh);
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
+
+        QCOMPARE(stack.frames().size(), fresh.size());
+        for (int k = 0; k < fresh.size(); ++k) {
+            QCOMPARE(stack.frames()[k]->fileName, fresh[k]);
+            QCOMPARE(stack.frames()[k]->sampleAt(0, 0), 100.0 + k);
+        }
+        QCOMPARE(panel->Selected->count(), fresh.size());
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(!stack.isLoading());
     }
 
     // The loader's end with no request of ours outstanding takes nothing off and completes nothing.
@@ -175,7 +241,7 @@ private slots:
         body.SelectI1Files->CutFirst->setText(cutFirst);
         body.SelectI1Files->CutLast->setText(cutLast);
         QVERIFY(readAndWait(body, true, files(QStringLiteral("cut"), 6)));
-        QTEST(energies(body.i1Frames), "expected");
+        QTEST(energies(body.i1Stack().frames()), "expected");
     }
 
     // Refused files cost only their own frame; every other frame keeps its own position's energy
@@ -188,8 +254,8 @@ private slots:
         const QStringList names = files(QStringLiteral("mixed"), 6, { 1, 4 });
         MessageCapture capture;
         QVERIFY(readAndWait(body, true, names));
-        QCOMPARE(energies(body.i1Frames), (QVector<double> { 7000, 7020, 7030, 7050 }));
-        QCOMPARE(body.i1Frames[2]->sampleAt(0, 0), 103.0);
+        QCOMPARE(energies(body.i1Stack().frames()), (QVector<double> { 7000, 7020, 7030, 7050 }));
+        QCOMPARE(body.i1Stack().frames()[2]->sampleAt(0, 0), 103.0);
         QCOMPARE(body.SelectI1Files->Selected->count(), 4);
         for (int refused : { 1, 4 }) {
             const QString quoted = QLatin1Char('"') + names[refused] + QLatin1Char('"');
@@ -200,8 +266,8 @@ private slots:
     void clearing()
     {
         Body body;
-        LoadEnd endI1(body.i1Loader);
-        LoadEnd endI0(body.i0Loader);
+        LoadEnd endI1(body.i1Stack().loader());
+        LoadEnd endI0(body.i0Stack().loader());
         QSignalSpy i1Ended(&endI1, &LoadEnd::done);
         QSignalSpy i0Ended(&endI0, &LoadEnd::done);
         body.readI1Files(files(QStringLiteral("c1"), 4), true);
@@ -212,17 +278,17 @@ private slots:
 
         // Clearing I0 while an I1 frame is shown blanks the display too.
         body.clearI0Files();
-        QVERIFY(body.i0Frames.isEmpty());
+        QVERIFY(body.i0Stack().frames().isEmpty());
         QVERIFY(body.dispA->tiffData == nullptr);
-        QCOMPARE(body.i1Frames.count(), 4);
+        QCOMPARE(body.i1Stack().frames().count(), 4);
 
         body.showData(3);
         body.SelectI1Files->Clear->click();
-        QVERIFY(body.i1Frames.isEmpty());
+        QVERIFY(body.i1Stack().frames().isEmpty());
         QCOMPARE(body.SelectI1Files->Selected->count(), 0);
         QVERIFY(body.dispA->tiffData == nullptr);
         // The image size and the slider range stay.
-        QCOMPARE(body.imgWidth, 8);
+        QCOMPARE(body.imageWidth(), 8);
         QCOMPARE(body.SeekBar->maximum(), 3);
         // An empty stack: "Set All" and navigation remake and show nothing.
         body.cBarUpdated();
@@ -237,14 +303,14 @@ private slots:
         Body body;
         useEnergySeries(body.SelectI1Files, 7000, 10);
         QVERIFY(readAndWait(body, true, files(QStringLiteral("nav"), 5)));
-        QCOMPARE(body.dispA->tiffData, body.i1Frames[4]);
+        QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[4]);
         body.SelectI1Files->setShowLatest(false);
         body.Prev->click();
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 3);
         body.sliderMoved(1);
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);
-        QCOMPARE(body.spectrumPlot->markerE, 7010.0);
-        QCOMPARE(body.dispA->tiffData, body.i1Frames[4]);
+        QCOMPARE(body.spectrumWindow()->markerE, 7010.0);
+        QCOMPARE(body.dispA->tiffData, body.i1Stack().frames()[4]);
         // In the map modes the I0 panel is the one stepped.
         body.ShowShiftMap->setChecked(true);
         body.Next->click();
@@ -269,26 +335,26 @@ private slots:
 
         ScanIter grid;
         grid.setup(8, 6, 0, 0, QRectF(0, 0, 8, 6), 1, 1);
-        body.eShiftMap.resetArea(grid);
-        body.eShiftMap.setData(2, 3, 0, 0, -1.25);
-        body.eShiftMap.genImg();
+        body.energyShiftMap().resetArea(grid);
+        body.energyShiftMap().setData(2, 3, 0, 0, -1.25);
+        body.energyShiftMap().genImg();
         body.showShiftMap(true);
-        QCOMPARE(body.dispA->overlayer, &body.eShiftMap);
+        QCOMPARE(body.dispA->overlayer, &body.energyShiftMap());
         QVERIFY(body.dispA->showOverlayer);
 
         body.cBarUpdating();
         body.cBarUpdated();
-        QVERIFY(body.eShiftMap.imageValid);
+        QVERIFY(body.energyShiftMap().imageValid);
         // Frame 0 is shown (it got its image then); the others were left alone.
-        QVERIFY(body.i0Frames[1]->image == nullptr);
-        QVERIFY(body.i0Frames[2]->image == nullptr);
+        QVERIFY(body.i0Stack().frames()[1]->image == nullptr);
+        QVERIFY(body.i0Stack().frames()[2]->image == nullptr);
 
         body.Next->click();
         QCOMPARE(body.SelectI0Files->Selected->currentIndex(), 1);
         QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);
         body.sliderMoved(2);
         QCOMPARE(body.SelectI0Files->Selected->currentIndex(), 2);
-        QCOMPARE(body.spectrumPlot->markerE, 7020.0);
+        QCOMPARE(body.spectrumWindow()->markerE, 7020.0);
 
         body.showXafsSpectrum(2.5, 3.5);
         QCOMPARE(body.EShiftOnTbl->text(), QStringLiteral("-1.25"));
@@ -303,7 +369,7 @@ private slots:
         body.showShiftMap(false);
         QVERIFY(!body.dispA->showOverlayer);
         body.cBarUpdating();
-        QVERIFY(body.i0Frames[2]->image != nullptr);
+        QVERIFY(body.i0Stack().frames()[2]->image != nullptr);
 
         // Clearing forgets the overlay map.
         body.clearI0Files();
@@ -316,8 +382,8 @@ private slots:
     {
         Body body;
         // Residual-absorption mode with "Show dmut" and no such map made yet: the panel designates none.
-        body.analyzer->setAnalysisMode(1);
-        body.analyzer->selectImage(body.analyzer->lcfRefs.size());
+        body.analysisPanel()->setAnalysisMode(1);
+        body.analysisPanel()->selectImage(body.analysisPanel()->lcfRefs.size());
         body.ShowResAnalysis->setChecked(true);
         body.showResAnalysis(true);
         QVERIFY(body.dispA->overlayer == nullptr);
@@ -338,7 +404,7 @@ private slots:
     void mapButtons()
     {
         Body body;
-        Analyzed2DRes* m = body.analyzer->lcfRefs[0]->maps[0]; // the map the panel designates at first
+        Analyzed2DRes* m = body.analysisPanel()->lcfRefs[0]->maps[0]; // the map the panel designates at first
         walkWholeGrid(*m, 3, 3, 0);
         fillBlocks(*m, [](int x, int y) { return x == 1 && y == 1 ? 100 : 1; });
         body.DeGlitchFactor->setText(QStringLiteral("1.5"));

@@ -72,11 +72,11 @@ class BodyMapSaveTest : public QObject {
     // block; row 0's amount map holds 9 everywhere, so a save of the wrong row shows.
     static void showRow2(Body& body)
     {
-        QVector<LCFReference*>& rows = body.analyzer->lcfRefs;
+        QVector<LCFReference*>& rows = body.analysisPanel()->lcfRefs;
         fillSixHigh(rows[0]->maps[0], 6, { 9, 9, 9, 9 });
         fillSixHigh(rows[2]->maps[0], 6, { 0.5, 1, 1.5, 2.5 });
         fillSixHigh(rows[2]->maps[1], 6, { 1, 0.5, 0.25, 0 });
-        body.analyzer->selectImage(2);
+        body.analysisPanel()->selectImage(2);
     }
 
 private slots:
@@ -110,12 +110,12 @@ private slots:
 
         Body body;
         showRow2(body);
-        body.analyzer->setImageType(imageType);
-        body.saveDataCfg->setSaveAsTiff();
-        body.saveDataCfg->setSaveTiffScaleFixed(fixed);
-        body.saveDataCfg->setSaveTiffScaleMin(0);
-        body.saveDataCfg->setSaveTiffScaleMax(2);
-        body.saveDataCfg->setSaveTiffAsAnalyzed(asAnalyzed);
+        body.analysisPanel()->setImageType(imageType);
+        body.saveOptions()->setSaveAsTiff();
+        body.saveOptions()->setSaveTiffScaleFixed(fixed);
+        body.saveOptions()->setSaveTiffScaleMin(0);
+        body.saveOptions()->setSaveTiffScaleMax(2);
+        body.saveOptions()->setSaveTiffAsAnalyzed(asAnalyzed);
 
         const QDir out = freshDir(QStringLiteral("tiff%1").arg(QTest::currentDataTag()));
         QVERIFY(body.saveData(out.filePath("res.png")));
@@ -151,8 +151,8 @@ private slots:
 
         Body body;
         showRow2(body);
-        body.analyzer->setImageType(imageType);
-        SaveDataCfg* c = body.saveDataCfg;
+        body.analysisPanel()->setImageType(imageType);
+        SaveDataCfg* c = body.saveOptions();
         c->setSaveAsText();
         comma ? c->setSaveTextAsCSV() : c->setSaveTextAsSSV();
         xy ? c->setSaveTextAsXYVal() : c->setSaveTextAsValValVal();
@@ -172,14 +172,14 @@ private slots:
     void noRowShownTiffName()
     {
         Body body;
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setAnalysisMode(1);
         fillSixHigh(&a->raDMutMap, 6, { 4, 3, 2, 0 });
         a->raDMutMap.genImg();
         a->selectImage(a->lcfRefs.count()); // ShowDMuT
         QCOMPARE(a->currentResultMap(), &a->raDMutMap);
-        body.saveDataCfg->setSaveAsTiff();
-        body.saveDataCfg->setSaveTiffAsAnalyzed(true);
+        body.saveOptions()->setSaveAsTiff();
+        body.saveOptions()->setSaveTiffAsAnalyzed(true);
 
         const QDir out = freshDir(QStringLiteral("noRow"));
         bool ok = false;
@@ -200,7 +200,7 @@ private slots:
             QVERIFY(MessageCapture::messages().contains(QStringLiteral("Can't open \"%1\"").arg(bar)));
         }
 
-        body.saveDataCfg->setSaveAsText();
+        body.saveOptions()->setSaveAsText();
         QVERIFY(body.saveData(out.filePath("res.dat")));
         // The options' own text form: comma separated, x y value.
         QCOMPARE(readAll(out.filePath("res-0.dat")), QStringLiteral("1,1,4\n4,1,3\n1,4,2\n4,4,0\n"));
@@ -214,7 +214,7 @@ private slots:
         const QString ref = dir.filePath("ref.dat");
         QVERIFY(writeBytes(ref, fourPointReference));
         Body body;
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         QCOMPARE(a->lcfRefs.count(), 4);
         a->setLCFStd(0, true, 0, ref, QString());
         a->setLCFStd(1, false, 0, ref, QString());

@@ -77,7 +77,7 @@ void prepare(Body& body, int hw)
     body.HWidth->setText(QString::number(hw));
     body.VWidth->setText(QString::number(hw));
     body.FluoType->setChecked(true);
-    body.calibCtrl->TargetBGVictreen->setChecked(false);
+    body.calibrationPanel()->TargetBGVictreen->setChecked(false);
 }
 
 // A main window with the LCF stack and the two step references in rows 0 and 1, straight lines.
@@ -94,9 +94,9 @@ bool setUpLcf(Body& body, const QTemporaryDir& dir)
     const QString r2 = dir.filePath(QStringLiteral("ref2.dat"));
     if (!writeReference(r1, step1) || !writeReference(r2, step2))
         return false;
-    body.analyzer->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
-    body.analyzer->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
-    return body.analyzer->lcfRefs[0]->Spectrum::size() == energies && body.analyzer->lcfRefs[1]->Spectrum::size() == energies;
+    body.analysisPanel()->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
+    body.analysisPanel()->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
+    return body.analysisPanel()->lcfRefs[0]->Spectrum::size() == energies && body.analysisPanel()->lcfRefs[1]->Spectrum::size() == energies;
 }
 
 // A widget of the analysis panel's form, by its object name.
@@ -131,7 +131,7 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         panelWidget<QCheckBox>(a, "DispOnTime")->setChecked(dispOnTime);
         a->setAnalysisMode(2); // the panel shows its element mode: the mapping still fits LCF
 
@@ -206,7 +206,7 @@ private slots:
         const QString r2 = dir.filePath(QStringLiteral("step.dat"));
         QVERIFY(writeReference(r1, [](double e) { return e <= 7000 ? 0 : e < 7100 ? (e - 7000) / 250 : 1; }));
         QVERIFY(writeReference(r2, step1));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
         a->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
         QSignalSpy done(&body, &Body::finishBatchExec);
@@ -230,7 +230,7 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         body.resize(900, 900);
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
@@ -283,7 +283,7 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         QSignalSpy done(&body, &Body::finishBatchExec);
         const auto start = [&] { asBatchLine(body, [&] { body.startLCF2DAnalysis(); }); };
         start();
@@ -309,7 +309,7 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setTargetElements(QStringLiteral("Fe"));
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
@@ -333,18 +333,18 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        Analyzer* a = body.analyzer;
-        const QVector<TiffData*> frames = body.i1Frames;
+        Analyzer* a = body.analysisPanel();
+        const QVector<TiffData*> frames = body.i1Stack().frames();
         QSignalSpy done(&body, &Body::finishBatchExec);
         body.startLCF2DAnalysis();
         QVERIFY(body.areaEngine->isRunning());
         asBatchLine(body, [&] { body.readI1Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true); });
         QCOMPARE(done.count(), 1);
-        QVERIFY(body.i1LoadRequests.isEmpty());
+        QVERIFY(!body.i1Stack().isLoading());
         body.clearI1Files();
         body.readI0Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true);
-        QVERIFY(body.i0LoadRequests.isEmpty());
-        QCOMPARE(body.i1Frames, frames);
+        QVERIFY(!body.i0Stack().isLoading());
+        QCOMPARE(body.i1Stack().frames(), frames);
         // Nor do the frames it reads move: a shift or a clear of the shifts is refused too.
         {
             MessageCapture capture;
@@ -354,7 +354,7 @@ private slots:
             body.clearAllShifts();
             QCOMPARE(MessageCapture::messages().count(QStringLiteral("An area analysis is running: no shift until it ends")), 2);
         }
-        for (const TiffData* f : body.i1Frames)
+        for (const TiffData* f : body.i1Stack().frames())
             QVERIFY(f->shiftX == 0 && f->shiftY == 0);
         QVERIFY(waitForArea(body));
         QCOMPARE(done.count(), 1); // the mapping of the button answers no line
@@ -363,7 +363,7 @@ private slots:
                 QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
         // Once it has ended, loads go ahead again.
         body.clearI1Files();
-        QVERIFY(body.i1Frames.isEmpty());
+        QVERIFY(body.i1Stack().frames().isEmpty());
     }
 
     // An area of 2e9 pixels square over the 5 x 6 image: every walk is clipped to the image first,
@@ -382,7 +382,7 @@ private slots:
         QTemporaryDir dir;
         Body body;
         QVERIFY(setUpLcf(body, dir));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         body.dispA->setSelectedArea(-1000000000, -1000000000, 1000000000, 1000000000);
         QSignalSpy done(&body, &Body::finishBatchExec);
         if (kind == 3) {
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(done.wait(20000));
         QCOMPARE(done.count(), 1);
         QVERIFY(!body.areaEngine->isRunning());
-        const Analyzed2DRes& m = kind == 0 ? *a->lcfRefs[0]->maps[1] : kind == 1 ? a->raDMutMap : body.eShiftMap;
+        const Analyzed2DRes& m = kind == 0 ? *a->lcfRefs[0]->maps[1] : kind == 1 ? a->raDMutMap : body.energyShiftMap();
         QVERIFY(std::isfinite(m.dataMin) && std::isfinite(m.dataMax));
         QVERIFY(m.dataMin <= m.dataMax);
     }
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(done.count(), 1);
         QTest::qWait(50);
         QCOMPARE(done.count(), 1);
-        QVERIFY(!body.analyzer->raRatioMap.imageValid);
+        QVERIFY(!body.analysisPanel()->raRatioMap.imageValid);
         // A new start runs to its end.
         asBatchLine(body, start);
         QVERIFY(done.wait(20000));
@@ -461,7 +461,7 @@ private slots:
         QFETCH(bool, byBatch);
         QFETCH(int, answers);
         Body body;
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
@@ -532,7 +532,7 @@ private slots:
         const auto frames = stackOf(6, 3, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
         QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
         prepare(body, 1);
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setTargetElements(QStringLiteral("Fe Ni"));
         QCOMPARE(a->elems.size(), 2);
         a->setElemsDE(30);
@@ -599,7 +599,7 @@ private slots:
         const auto frames = stackOf(6, 9, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
         QVERIFY(loadStack(body, QDir(dir.path()), 6, 9, firstE, stepE, frames));
         prepare(body, 1);
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setTargetElements(QStringLiteral("Fe Ni"));
         panelWidget<QCheckBox>(a, "ElemsDispOnTime")->setChecked(true);
         const auto rebuild = [&](const QString& names) {
@@ -639,7 +639,7 @@ private slots:
         const auto frames = stackOf(6, 3, [](int, int, double e) { return 1000 + 400 * step1(e); });
         QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
         prepare(body, 1);
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setTargetElements(QStringLiteral("Fe"));
         panelWidget<QLineEdit>(a, "BGVDMut")->setText(QStringLiteral("0.5"));
         body.dispA->setSelectedArea(5, 0, 6, 3);
@@ -687,7 +687,7 @@ private slots:
         const auto frames = stackOf(6, 3, [](int, int, double e) { return e < 7100 ? 1000 + (e - 7000) : 1400; });
         QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
         prepare(body, 1);
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         panelWidget<QLineEdit>(a, "RAAtEV")->setText(energy);
         panelWidget<QLineEdit>(a, "RAFactor")->setText(factor);
         a->setAnalysisMode(1);

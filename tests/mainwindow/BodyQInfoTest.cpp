@@ -182,7 +182,7 @@ private slots:
         QVERIFY(qinfoText().endsWith(block41));
 
         // A single pre-edge point cannot carry the three-term form: the block lines change.
-        body.calibCtrl->TargetBGVictreen->setChecked(true);
+        body.calibrationPanel()->TargetBGVictreen->setChecked(true);
         body.analyzer2->CollectQInfo->click();
         QVERIFY(waitForArea(body));
         const QStringList lines = qinfoText().split('\n');

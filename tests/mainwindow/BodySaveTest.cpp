@@ -127,8 +127,8 @@ private slots:
         body.dispA->setSelectedArea(0, 0, 6, 8);
         ScanIter whole;
         whole.setup(6, 6, 1, 2, QRectF(0, 0, 6, 6), -1, -1);
-        body.eShiftMap.resetArea(whole);
-        body.eShiftMap.setData(4, 2, 1, 2, -1.25);
+        body.energyShiftMap().resetArea(whole);
+        body.energyShiftMap().setData(4, 2, 1, 2, -1.25);
 
         const QString name = dir.filePath(rawI1 ? "rawI1" : "rawXafs");
         QVERIFY(rawI1 ? body.saveEachRawSpectrum(name) : body.saveEachRawXafsSpectrum(name));
@@ -289,23 +289,23 @@ private slots:
         Body body;
         QVERIFY(loadPattern(body));
         for (int i = 0; i < 2; i++) {
-            body.analyzer->lcfRefs[i]->XFS->fileChosen = true;
-            Analyzed2DRes* m = body.analyzer->lcfRefs[i]->maps[0];
+            body.analysisPanel()->lcfRefs[i]->XFS->fileChosen = true;
+            Analyzed2DRes* m = body.analysisPanel()->lcfRefs[i]->maps[0];
             walkWholeGrid(*m, 2, 2, 0);
             fillBlocks(*m, [i](int x, int y) { return x + 2 * y == 1 ? 10.0 + i : 1.0; });
             m->genImg();
         }
         body.showData(0);
-        body.analyzer->lcfRefs[0]->Show->click();
+        body.analysisPanel()->lcfRefs[0]->Show->click();
         body.dispA->grab(); // paints frame 0's scale
         if (map)
-            body.analyzer->lcfRefs[1]->Show->click();
+            body.analysisPanel()->lcfRefs[1]->Show->click();
         else
             body.showData(1);
         QDir out(dir.filePath(QStringLiteral("legend%1").arg(serial++)));
         QVERIFY(out.mkpath(QStringLiteral(".")));
         if (map) {
-            body.saveDataCfg->setSaveAsTiff();
+            body.saveOptions()->setSaveAsTiff();
             QVERIFY(body.saveData(out.filePath(QStringLiteral("res.png"))));
         } else {
             QVERIFY(body.saveImage(out.filePath(QStringLiteral("shot.png"))));
@@ -334,7 +334,7 @@ private slots:
         QDir out(dir.filePath("data"));
         QVERIFY(out.mkpath("."));
         QVERIFY(!body.saveData(out.filePath("res.png")));
-        body.saveDataCfg->setSaveAsText();
+        body.saveOptions()->setSaveAsText();
         QVERIFY(!body.saveData(out.filePath("res.dat")));
         QCOMPARE(out.entryList(QDir::Files), QStringList { "res-0--cBar.png" });
     }
@@ -347,7 +347,7 @@ private slots:
     {
         Body body;
         for (int i = 0; i < 4; i++) {
-            LCFReference* row = body.analyzer->lcfRefs[i];
+            LCFReference* row = body.analysisPanel()->lcfRefs[i];
             row->XFS->fileChosen = i != 3;
             row->XFS->Use->setChecked(i != 2);
             for (int a = 0; a < 2; a++) {
@@ -364,11 +364,11 @@ private slots:
         QCOMPARE(out.entryList(QDir::Files, QDir::Name), QStringList({ "m-0-0.png", "m-0-1.png", "m-1-0.png" }));
 
         // The row whose Show button is checked names the data files, and its map is the one written.
-        body.analyzer->lcfRefs[1]->Show->click();
-        QCOMPARE(body.analyzer->currentResultMap(), body.analyzer->lcfRefs[1]->maps[0]);
-        body.saveDataCfg->setSaveAsTiff();
+        body.analysisPanel()->lcfRefs[1]->Show->click();
+        QCOMPARE(body.analysisPanel()->currentResultMap(), body.analysisPanel()->lcfRefs[1]->maps[0]);
+        body.saveOptions()->setSaveAsTiff();
         QVERIFY(body.saveData(out.filePath("res.png")));
-        body.saveDataCfg->setSaveAsText();
+        body.saveOptions()->setSaveAsText();
         QVERIFY(body.saveData(out.filePath("res.png")));
         QCOMPARE(out.entryList({ "res*" }, QDir::Files, QDir::Name), QStringList({ "res-1--cBar.png", "res-1.dat", "res-1.tif" }));
         TiffData written;
@@ -384,35 +384,35 @@ private slots:
     {
         Body body;
         QVERIFY(loadPattern(body));
-        for (QFileDialog* d : { body.imageSaveDialog.get(), body.dataSaveDialog.get(), body.spectraSaveDialog.get() }) {
+        for (QFileDialog* d : { body.imageDialog().get(), body.dataDialog().get(), body.spectraDialog().get() }) {
             QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
             QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
             QVERIFY(d->parent() == nullptr);
         }
-        QCOMPARE(body.imageSaveDialog->nameFilters(), QStringList({ "Image File (*.png)", "Any Files (* *.*)" }));
-        QCOMPARE(body.spectraSaveDialog->nameFilters(), QStringList({ "XAFS Spectra (*.dat)", "Any Files (* *.*)" }));
+        QCOMPARE(body.imageDialog()->nameFilters(), QStringList({ "Image File (*.png)", "Any Files (* *.*)" }));
+        QCOMPARE(body.spectraDialog()->nameFilters(), QStringList({ "XAFS Spectra (*.dat)", "Any Files (* *.*)" }));
 
         body.showData(0);
         body.SaveImage->click();
-        QVERIFY(body.imageSaveDialog->isVisible());
+        QVERIFY(body.imageDialog()->isVisible());
         QDir out(dir.filePath("buttons"));
         QVERIFY(out.mkpath("."));
-        emit body.imageSaveDialog->fileSelected(out.filePath("s.png"));
+        emit body.imageDialog()->fileSelected(out.filePath("s.png"));
         QVERIFY(QFile::exists(out.filePath("s.png")));
 
         body.SaveData->click();
-        QVERIFY(body.dataSaveDialog->isVisible());
-        QCOMPARE(body.dataSaveDialog->nameFilters(), QStringList({ "Tiff File (*.tif)", "Any Files (* *.*)" }));
-        body.saveDataCfg->setSaveAsText();
+        QVERIFY(body.dataDialog()->isVisible());
+        QCOMPARE(body.dataDialog()->nameFilters(), QStringList({ "Tiff File (*.tif)", "Any Files (* *.*)" }));
+        body.saveOptions()->setSaveAsText();
         body.SaveData->click();
-        QCOMPARE(body.dataSaveDialog->nameFilters(), QStringList({ "Data File (*.dat)", "Any Files (* *.*)" }));
-        body.saveDataCfg->setSaveAsTiff();
-        emit body.dataSaveDialog->fileSelected(out.filePath("r.png"));
+        QCOMPARE(body.dataDialog()->nameFilters(), QStringList({ "Data File (*.dat)", "Any Files (* *.*)" }));
+        body.saveOptions()->setSaveAsTiff();
+        emit body.dataDialog()->fileSelected(out.filePath("r.png"));
         QVERIFY(QFile::exists(out.filePath("r-0--cBar.png")));
 
         body.SaveEachSpectrum->click();
-        QVERIFY(body.spectraSaveDialog->isVisible());
-        emit body.spectraSaveDialog->fileSelected(out.filePath("each"));
+        QVERIFY(body.spectraDialog()->isVisible());
+        emit body.spectraDialog()->fileSelected(out.filePath("each"));
         QVERIFY(waitForArea(body));
         QVERIFY(readAll(out.filePath("each.dat")).startsWith("# Orvane Save Normalized Xafs Spectra 1.0\n"));
     }

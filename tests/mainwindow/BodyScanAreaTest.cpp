@@ -1,5 +1,6 @@
 // The block walk that the area analyses share: its grid, half widths and area.
 #include "core/Globals.h"
+#include "widgets/Kurvex.h"
 
 #include "common/BodyStack.h"
 
@@ -36,6 +37,9 @@ private slots:
         // Half widths count by magnitude, as for the cursor block; text that is no integer is 0.
         QTest::newRow("negative and unreadable half widths") << "-2"
                                                              << "1.5" << false << QRectF(0, 0, 10, 6) << QVector<int> { 2, 0, 0, 10, 0, 6, 5, 1, 2, 0 };
+        // An integer beyond int is the widest block, not a one-pixel one.
+        QTest::newRow("half width beyond int") << "3000000000"
+                                               << "0" << false << QRectF(0, 0, 10, 6) << QVector<int> { 1 << 24, 0, 0, 10, 0, 6, (1 << 25) + 1, 1, 1 << 24, 0 };
     }
     void walker()
     {
@@ -59,6 +63,32 @@ private slots:
         QCOMPARE(it.W, 10);
         QCOMPARE(it.H, 6);
         QCOMPARE((QVector<int> { it.xw, it.yw, it.x0, it.x1, it.y0, it.y1, it.xstep, it.ystep, it.cx, it.cy }), expected);
+    }
+
+    // The cursor block and the walk read the same text by the same rule.
+    void cursorBlockIsTheWalksBlock_data()
+    {
+        QTest::addColumn<QString>("hWidth");
+        QTest::newRow("small") << "1";
+        QTest::newRow("negative") << "-2";
+        QTest::newRow("beyond int") << "3000000000";
+    }
+    void cursorBlockIsTheWalksBlock()
+    {
+        QFETCH(QString, hWidth);
+        Body body;
+        QVector<quint16> samples;
+        for (int i = 0; i < 60; ++i)
+            samples << static_cast<quint16>(1 + i * 7);
+        QVERIFY(loadStack(body, QDir(dir.path()), 10, 6, 7000, 10, { samples }));
+        body.HWidth->setText(hWidth);
+        body.VWidth->setText(QStringLiteral("1"));
+        ScanIter it;
+        QVERIFY(body.setupScanArea(it));
+        body.showXafsSpectrum(4, 2);
+        const Spectrum walkBlock = body.rawSpectrumAt(4, 2, it.xw, it.yw);
+        QCOMPARE(body.spectrumWindow()->raw.points.count(), 1);
+        QCOMPARE(body.spectrumWindow()->raw.points[0].y, walkBlock.points[0].y);
     }
 
     void noFramesLeavesTheWalker()

@@ -110,7 +110,7 @@ private slots:
         Body body;
         body.show();
         QCOMPARE(visibleWindowTitles(), (QStringList { "Orvane", "Spectrum at the position" }));
-        QCOMPARE(body.ownedWindows, (QVector<QWidget*> { body.spectrumPlot }));
+        QCOMPARE(body.windowsOwned(), (QVector<QWidget*> { body.spectrumWindow() }));
         QCOMPARE(mainColorBar, body.CBar);
 
         QCOMPARE(shownText(body.CBarAll), QStringLiteral("Set All"));
@@ -122,26 +122,26 @@ private slots:
         QVERIFY(body.VCross->vertical != 0);
         QCOMPARE(body.ToolBox->currentIndex(), 0);
         QCOMPARE(body.ToolBox->count(), 4);
-        QCOMPARE(body.eShiftMap.name, QStringLiteral("a2d esm"));
-        QCOMPARE(body.imgWidth, -1);
-        QCOMPARE(body.imgHeight, -1);
-        QVERIFY(body.i1LoaderThread->isRunning());
-        QVERIFY(body.i0LoaderThread->isRunning());
-        QVERIFY(body.i1Loader->thread() == body.i1LoaderThread);
-        QVERIFY(body.i0Loader->thread() == body.i0LoaderThread);
+        QCOMPARE(body.energyShiftMap().name, QStringLiteral("a2d esm"));
+        QCOMPARE(body.imageWidth(), -1);
+        QCOMPARE(body.imageHeight(), -1);
+        QVERIFY(body.i1Stack().loaderThread()->isRunning());
+        QVERIFY(body.i0Stack().loaderThread()->isRunning());
+        QVERIFY(body.i1Stack().loader()->thread() == body.i1Stack().loaderThread());
+        QVERIFY(body.i0Stack().loader()->thread() == body.i0Stack().loaderThread());
 
         // The batch executor picks a view mode by these ids; one mode at a time.
         QVERIFY(body.ShowData->isChecked());
-        QCOMPARE(body.viewModeGroup.id(body.ShowData), 0);
-        QCOMPARE(body.viewModeGroup.id(body.ShowI0), 1);
-        QCOMPARE(body.viewModeGroup.id(body.ShowShiftMap), 2);
-        QCOMPARE(body.viewModeGroup.id(body.ShowResAnalysis), 3);
+        QCOMPARE(body.viewModes().id(body.ShowData), 0);
+        QCOMPARE(body.viewModes().id(body.ShowI0), 1);
+        QCOMPARE(body.viewModes().id(body.ShowShiftMap), 2);
+        QCOMPARE(body.viewModes().id(body.ShowResAnalysis), 3);
         QTest::mouseClick(body.ShowI0, Qt::LeftButton);
         QVERIFY(body.ShowI0->isChecked());
         QVERIFY(!body.ShowData->isChecked());
         QTest::mouseClick(body.ShowResAnalysis, Qt::LeftButton);
         QVERIFY(!body.ShowI0->isChecked());
-        QCOMPARE(body.viewModeGroup.checkedId(), 3);
+        QCOMPARE(body.viewModes().checkedId(), 3);
     }
 
     void showButtons_data()
@@ -214,7 +214,7 @@ private slots:
         Body body;
         QTEST(body.ShowKurvex->text(), "showSpectrum");
         QTEST(shownText(body.CBarAll), "setAll");
-        QTEST(body.spectrumPlot->windowTitle(), "plotTitle");
+        QTEST(body.spectrumWindow()->windowTitle(), "plotTitle");
         QTEST(body.SelectI1Files->Select->text(), "i1Select");
         // No page of the tool box is cut off: each page sits in a scroll area, which would
         // otherwise scroll it. Only the current page's area is laid out.
@@ -249,13 +249,13 @@ private slots:
         s.append(7100, 0.1);
         s.append(7120, 0.9);
         s.append(7140, 1.0);
-        body.spectrumPlot->setSpectrum(XafsSpectrum(s, false, 0));
-        QVERIFY(body.spectrumPlot->close());
+        body.spectrumWindow()->setSpectrum(XafsSpectrum(s, false, 0));
+        QVERIFY(body.spectrumWindow()->close());
         QCOMPARE(lastClosed.count(), 0);
         QVERIFY(body.isVisible());
         body.ShowKurvex->click();
-        QVERIFY(body.spectrumPlot->isVisible());
-        QCOMPARE(body.spectrumPlot->mainSpectrum.points.count(), 3);
+        QVERIFY(body.spectrumWindow()->isVisible());
+        QCOMPARE(body.spectrumWindow()->mainSpectrum.points.count(), 3);
     }
 
     // As the program runs it: closing the main window closes every window and the loop returns.
@@ -264,9 +264,9 @@ private slots:
         Body body;
         connect(&body, &Body::finishing, qApp, &QApplication::closeAllWindows);
         body.show();
-        body.saveDataCfg->show();
+        body.saveOptions()->show();
         body.SelectI1Files->eofSetup->show();
-        body.batchCtrl->show();
+        body.batchWindow()->show();
         QSignalSpy finishing(&body, &Body::finishing);
         QTimer::singleShot(0, &body, &QWidget::close);
         // Guard only: ends the loop with another code should the windows stay open.
@@ -301,10 +301,10 @@ private slots:
         body->readI0Files(i0, true);
         body->readI1Files(i1, true);
         body->readI1Files(i1, false); // a second request queued behind the first
-        QCOMPARE(body->i1LoadRequests.count(), 2);
+        QCOMPARE(body->i1Stack().loadsPending(), 2);
         if (afterFirstFrame) {
             QVERIFY(firstI1.wait(20000));
-            QVERIFY(!body->i1Frames.isEmpty());
+            QVERIFY(!body->i1Stack().frames().isEmpty());
             body->readI1Files(i1, false);
         }
         // No event is handled between the requests and the deletion in the first row, so every

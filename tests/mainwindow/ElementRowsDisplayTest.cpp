@@ -37,7 +37,7 @@ private slots:
         Body body;
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
-        Analyzer* a = body.analyzer;
+        Analyzer* a = body.analysisPanel();
         a->setAnalysisMode(2);
         a->setTargetElements(QStringLiteral("Fe-K"));
         body.ShowResAnalysis->setChecked(true);
@@ -52,8 +52,8 @@ private slots:
             QTest::keyClick(names, Qt::Key_Return);
         } else {
             QSignalSpy done(&body, &Body::finishBatchExec);
-            body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("analyzer_target_elements Cu-K\nmove_position 10 10"));
-            body.batchCtrl->Exec->click();
+            body.batchWindow()->BatchCmds->setPlainText(QStringLiteral("analyzer_target_elements Cu-K\nmove_position 10 10"));
+            body.batchWindow()->Exec->click();
             while (done.count() < 2)
                 QVERIFY(done.wait(20000));
         }
