@@ -6,6 +6,7 @@
 #include "analysis/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
+#include "core/Completion.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
@@ -24,12 +25,10 @@
 #include <memory>
 
 class Analyzer;
-class AreaEngine;
-class AreaWork;
+class AreaRun;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
-class BlockSpectraFile;
 class CalibCtrl;
 class ExecArgs;
 enum class ExecDone;
@@ -73,13 +72,12 @@ public:
     QVector<TiffData*> i0Frames;
     // The frames of either stack that keep their display image (the shown one and a few before it).
     FrameImageCache shownImages;
-    // One entry per request not yet finished by its loader; true when a batch line made it.
-    QQueue<bool> i1LoadRequests;
-    QQueue<bool> i0LoadRequests;
+    // One entry per request not yet finished by its loader: whom its end answers.
+    QQueue<Completion> i1LoadRequests;
+    QQueue<Completion> i0LoadRequests;
     // Files of the oldest request that could not be read; a batch load with any logs its line.
     int i1LoadFailures = 0;
     int i0LoadFailures = 0;
-    CmdLine batchLine; // the batch line in flight, for the error line of a load it started
 
     Kurvex* spectrumPlot = nullptr;
     QVector<QWidget*> ownedWindows; // owned; deleted by the destructor
@@ -99,7 +97,6 @@ public:
 
     // Analysis panel: created parentless by the constructor, deleted by the destructor.
     Analyzer* analyzer = nullptr;
-    bool busy2D = false;
 
     // Energy calibration (BodyCalib.cpp): the panel, and the walker of the last calibration or
     // energy-map file read, whose geometry the file records.
@@ -120,9 +117,6 @@ public:
     LazyFileDialog dataSaveDialog;
     LazyFileDialog spectraSaveDialog;
 
-    // Set while the batch executor runs a line, so that a load it requests is marked as its own.
-    bool inBatchLine = false;
-
     // Batch language: the interpreter in its own thread (from construction until the destructor)
     // and the batch window; the executor is in batch/BodyExecCmd.cpp.
     QThread* batchThread = nullptr;
@@ -141,10 +135,13 @@ signals:
     void blockSpectraSaved(bool written);
 
 public slots:
-    void clearI1Files();
-    void clearI0Files();
-    void readI1Files(QStringList files, bool newFile);
-    void readI0Files(QStringList files, bool newFile);
+    // False, clearing nothing, while an area analysis runs.
+    bool clearI1Files();
+    bool clearI0Files();
+    // The load's end answers done (Failed when a file could not be read); refused at once while
+    // an area analysis runs.
+    void readI1Files(QStringList files, bool newFile, Completion done = Completion());
+    void readI0Files(QStringList files, bool newFile, Completion done = Completion());
     void loadedI1(TiffData* frame, int fNo);
     void loadedI0(TiffData* frame, int fNo);
     void finishedLoadI1Files();
@@ -182,7 +179,6 @@ public slots:
     // Energy calibration and the energy-map file (BodyCalib.cpp); the file slots are false on any
     // failure, which leaves the map as it was.
     void newStdFile();
-    void execCalibration();
     void clearShiftMap();
     void normalizeEShift();
     bool saveEMap(QString fname);
@@ -200,11 +196,12 @@ public slots:
     bool saveDataAsText(QString fname, int ext);
     bool saveFlatDark();
     // The per-block spectra saves run on the area engine: true when the run started (the file
-    // opened); the file is replaced when it ends (blockSpectraSaved), a stop leaves it as it was.
+    // opened); the file is replaced when it ends (blockSpectraSaved, then done), a stop leaves it
+    // as it was.
     bool saveEachSpectrum(QString fname);
-    bool saveEachNormalizedXafsSpectrum(QString fname);
-    bool saveEachRawXafsSpectrum(QString fname);
-    bool saveEachRawSpectrum(QString fname);
+    bool saveEachNormalizedXafsSpectrum(QString fname, Completion done = Completion());
+    bool saveEachRawXafsSpectrum(QString fname, Completion done = Completion());
+    bool saveEachRawSpectrum(QString fname, Completion done = Completion());
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -231,20 +228,16 @@ private:
     QVector<RefRowMaps> refRowMaps() const;
     int shownRefRow() const;
     enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
-    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
-    std::unique_ptr<BlockSpectraFile> spectraFile; // of the running per-block spectra save
-    int spectraPerBlock = 0; // values per block of its rows
-    void addSpectraRow(ScanIter at, const QVector<double>& values);
-    void finishBlockSpectra();
+    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind, Completion done);
     void setupImgProcBridge();
     void refreshAfterI1Frame();
     // While a load runs, the spectrum at the cursor is rebuilt once per pass of the event loop
     // (after every frame already queued), not once per arriving frame: each rebuild reads all
     // frames so far, so a rebuild per frame grows quadratically and freezes the window.
-    void followFrames(const QQueue<bool>& requests);
+    void followFrames(const QQueue<Completion>& requests);
     bool cursorSpectrumQueued = false;
     // Takes in a frame from a loader; true when the display is to follow it now.
-    bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests);
+    bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<Completion>& requests);
     // In the two map modes: rebuilds the shown map's image and returns true.
     bool regenerateShownMap();
 
@@ -270,104 +263,62 @@ private:
     // Set by the destructor once the loaders have stopped: frames still queued to this window
     // are freed instead of taken in.
     bool shuttingDown = false;
+    void forgetProcSource(const QVector<TiffData*>& frames);
 
-    // Q-info collection (BodyQInfo.cpp), Fourier correlation (BodyFourier.cpp) and the block walk
-    // that every area analysis shares (BodyScanArea.cpp).
+    // The area analyses (BodyScanArea.cpp, BodyMapping.cpp, BodyQInfo.cpp, BodyFourier.cpp,
+    // BodyCalib.cpp, BodySave.cpp): each kind's run records its rows itself; the window starts
+    // them one at a time and refuses what may not go beside the running one.
 public:
     Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
     // The walk over the selected area, else the view window, in blocks of the half widths; false,
     // leaving it as it was, while no I1 frame is loaded.
     bool setupScanArea(ScanIter& it) const;
+    // The running area analysis, else the last one (its maps and walk stay readable); null before
+    // the first.
+    AreaRun* areaRun() const { return run; }
+    bool areaRuns() const;
+    // An LCF or element mapping runs (the panel then takes no cursor spectrum).
+    bool mappingRuns() const;
+    // True, with a debug line, while an area analysis runs: the stacks it reads are not to change,
+    // so a load, clear or shift is refused.
+    bool refuseWhileAreaRuns(const char* what) const;
+    // The completion of a batch line: answers the interpreter, after the line's "Err:" in the
+    // batch window's log when its work failed or was refused.
+    Completion lineCompletion(const CmdLine& line);
+
+    // Each start answers done once: at the run's end, at its stop, or at once when it starts
+    // nothing. A second start of the running kind stops it (what it recorded stays).
+    void startLCF2DAnalysis(Completion done = Completion());
+    void startElems2DAnalysis(Completion done = Completion());
+    void startRA2DAnalysis(Completion done = Completion());
+    void execCalibration(Completion done = Completion());
+    // Stops a running LCF or element mapping.
+    void stop2DAnalysis(Completion done = Completion());
+    void stopElems2DAnalysis(Completion done = Completion());
 
 public slots:
     // Writes "qinfo.dat" in the working directory.
     void startCollectQInfo();
     void execFourierA();
+    void generateElemsResImages();
+    void setupResAnalysisImage();
 
 private:
     void setupQInfoCollector();
     void setupFourierButton();
-
-    // Two-dimensional LCF, element and residual-absorption mappings (mainwindow/BodyMapping.cpp),
-    // run, like every area analysis, by the area engine on the thread pool.
-    // busy2D (above) is set while an LCF or element mapping runs.
-public:
-    ScanIter lcfScan;
-    ScanIter elemsScan;
-    ScanIter raScan;
-    // The maps of the current or last mapping of each kind, not owned: kind-major, row-minor.
-    QVector<Analyzed2DRes*> lcfResMaps;
-    // The element rows' maps as the rows are now (they may have been rebuilt since the mapping
-    // began), then the two correlation maps.
-    QVector<Analyzed2DRes*> elemsResMaps() const;
-    double raEnergy = 0; // eV
-    double raFactor = 0;
-    AreaEngine* areaEngine = nullptr; // child; one area analysis at a time
-    // True, with a debug line (and "Err:" in a batch run), while an area analysis runs: the
-    // stacks it reads are not to change, so a load or clear is refused.
-    bool refuseWhileAreaRuns(const char* what);
-    // refuseWhileAreaRuns for a load, which also completes the batch line that asked for it.
-    bool refuseStackChange();
-
-public slots:
-    void startLCF2DAnalysis();
-    void stop2DAnalysis();
-    void generateResImages();
-    void startElems2DAnalysis();
-    void stopElems2DAnalysis();
-    void generateElemsResImages();
-    void setupResAnalysisImage();
-    void startRA2DAnalysis();
-    void generateRAResImage();
-
-private:
-    enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier, Spectra };
-    AreaRun areaRun = AreaRun::None;
-    // The running area analysis completes a batch line: only then does its end or stop answer the
-    // interpreter, so a run of the panels' buttons never advances a run waiting on a load.
-    bool areaByBatch = false;
-    BlockStack blockStack() const;
-    bool startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work);
-    // Stops the running area analysis; true when a batch line started it (its answer is the caller's).
-    bool stopAreaRun();
-    // A second start of the running kind stops it (what it recorded stays) and answers the batch
-    // lines of the start and of the stop; true when it did.
-    bool stopAreaRunOf(AreaRun kind);
-    void areaRowDone(int row, const QVector<double>& values);
-    void areaRunFinished();
-    void setupAreaEngine();
-    // The calibration, Q-info and Fourier side of areaRowDone and areaRunFinished.
-    void recordCalibrationRow(ScanIter at, const QVector<double>& values);
-    void finishCalibration();
-    QVector<double> calibValues; // the shifts of the running calibration, in walk order
-    void finishQInfo();
-    QVector<double> qInfoValues; // the Q-info values of the running collection, walk order
-    ScanIter qInfoScan;
-    void addFourierRow(const QVector<double>& values);
-    void finishFourier();
-    QVector<double> fourierSums; // of the rows so far, as a Fourier row gives them
     void setupMappingConnections();
-    // Stops a running mapping, or answers at once without frames; true when one of this kind begins.
-    bool beginMapping(bool elems);
-    bool stopMapping(); // stopAreaRun for a mapping
-    // Records a row of the running mapping; before the last row also the images (with the
-    // panel's Disp. on Time) and the progress at the next row.
-    void recordMappingRow(ScanIter at, const QVector<double>& values, bool last);
-    void recordMappingBlocks(ScanIter at, const QVector<double>& values);
-    void recordRARow(ScanIter at, const QVector<double>& values);
-    void finishMapping();
-    void generateMappingImages();
-    void setMappingProgress(double perCent);
-    // Per reference row in use at the LCF start, its maps (rows are never removed).
-    QVector<QList<Analyzed2DRes*>> lcfRowMaps;
-    int elemsRows = 0; // element rows at the element mapping's start
-
-    // Which kind the running mapping is; meaningful only while busy2D is set.
-    bool elemsMapping = false;
-    // finishBatchExec() when a batch line is in flight for this start or stop.
-    void answerBatchLine(bool byBatch);
-    void answerBatchLoad(int failures);
-    void forgetProcSource(const QVector<TiffData*>& frames);
+    BlockStack blockStack() const;
+    // Refused, with a debug line and done answered, while another area analysis runs or a load of
+    // the stacks is still arriving.
+    bool refuseRun(const char* what, const Completion& done) const;
+    // Makes r the window's run; the last one goes.
+    void adoptRun(AreaRun* r);
+    // A second start of a running kind (a run class's staticMetaObject) stops it and answers
+    // both; true when it did.
+    bool stopRunOf(const QMetaObject& kind, const Completion& done);
+    // Stops a running mapping of either kind; true when one ran.
+    bool stopMapping();
+    AreaRun* run = nullptr; // child
 };
 
 #endif

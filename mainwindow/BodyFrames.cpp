@@ -2,7 +2,6 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/Analyzer.h"
-#include "batch/BatchCtrl.h"
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
@@ -35,8 +34,11 @@ LoadRange loadRangeOf(const SelectDataFiles* panel)
 }
 
 // The loader finishes requests in the order they were sent, so the oldest entry is this load's.
-// An unexpected finish (no request outstanding) counts as a panel load.
-bool takeOldestRequest(QQueue<bool>& requests) { return requests.isEmpty() ? false : requests.dequeue(); }
+// An unexpected finish (no request outstanding) counts as a panel load, which answers nobody.
+Completion takeOldestRequest(QQueue<Completion>& requests) { return requests.isEmpty() ? Completion() : requests.dequeue(); }
+
+// A load that could not read some of its files has failed, as a failed save has.
+Completion::End loadEnd(int failures) { return failures > 0 ? Completion::End::Failed : Completion::End::Done; }
 
 } // namespace
 
@@ -55,31 +57,35 @@ TiffData* Body::currentActiveFrame() const
 
 Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->currentResultMap() : nullptr; }
 
-void Body::readI1Files(QStringList files, bool newFile)
+void Body::readI1Files(QStringList files, bool newFile, Completion done)
 {
-    if (refuseStackChange())
+    if (refuseWhileAreaRuns("load")) {
+        done.fire(Completion::End::Refused);
         return;
+    }
     if (newFile) {
         clearI1Files();
         spectrumPlot->autoX = true;
     }
     const LoadRange r = loadRangeOf(SelectI1Files);
-    i1LoadRequests.enqueue(inBatchLine);
+    i1LoadRequests.enqueue(done);
     emit loadI1Files(files, r.skip, r.cutFirst, r.cutLast);
 }
 
-void Body::readI0Files(QStringList files, bool newFile)
+void Body::readI0Files(QStringList files, bool newFile, Completion done)
 {
-    if (refuseStackChange())
+    if (refuseWhileAreaRuns("load")) {
+        done.fire(Completion::End::Refused);
         return;
+    }
     if (newFile)
         clearI0Files();
     const LoadRange r = loadRangeOf(SelectI0Files);
-    i0LoadRequests.enqueue(inBatchLine);
+    i0LoadRequests.enqueue(done);
     emit loadI0Files(files, r.skip, r.cutFirst, r.cutLast);
 }
 
-bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<bool>& requests)
+bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, QVector<TiffData*>& frames, const QQueue<Completion>& requests)
 {
     if (!frame)
         return false;
@@ -106,7 +112,7 @@ void Body::loadedI0(TiffData* frame, int fNo)
         followFrames(i0LoadRequests);
 }
 
-void Body::followFrames(const QQueue<bool>& requests)
+void Body::followFrames(const QQueue<Completion>& requests)
 {
     if (requests.isEmpty()) {
         showXafsSpectrum();
@@ -145,24 +151,22 @@ void Body::finishedLoadI1Files()
 {
     if (shuttingDown)
         return;
-    const bool byBatch = takeOldestRequest(i1LoadRequests);
+    const Completion done = takeOldestRequest(i1LoadRequests);
     const int failures = std::exchange(i1LoadFailures, 0);
     refreshAfterI1Frame();
     spectrumPlot->autoX = false;
     analyzer->analysisPlot->autoX = false;
-    if (byBatch)
-        answerBatchLoad(failures);
+    done.fire(loadEnd(failures));
 }
 
 void Body::finishedLoadI0Files()
 {
     if (shuttingDown)
         return;
-    const bool byBatch = takeOldestRequest(i0LoadRequests);
+    const Completion done = takeOldestRequest(i0LoadRequests);
     const int failures = std::exchange(i0LoadFailures, 0);
     showXafsSpectrum();
-    if (byBatch)
-        answerBatchLoad(failures);
+    done.fire(loadEnd(failures));
 }
 
 // The alignment panel keeps its source while Edge Detect is off; a frame about to go must not stay
@@ -173,18 +177,10 @@ void Body::forgetProcSource(const QVector<TiffData*>& frames)
         imgProc.sourceFrame = nullptr;
 }
 
-// A batch load that could not read some of its files logs its line, as a failed save does.
-void Body::answerBatchLoad(int failures)
-{
-    if (failures > 0)
-        batchCtrl->showCmdErr(batchLine);
-    emit finishBatchExec();
-}
-
-void Body::clearI1Files()
+bool Body::clearI1Files()
 {
     if (refuseWhileAreaRuns("clear"))
-        return;
+        return false;
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
     SelectI1Files->clearFiles();
@@ -192,12 +188,13 @@ void Body::clearI1Files()
     forgetProcSource(i1Frames);
     shownImages.forget(i1Frames);
     deleteTiffDataList(i1Frames);
+    return true;
 }
 
-void Body::clearI0Files()
+bool Body::clearI0Files()
 {
     if (refuseWhileAreaRuns("clear"))
-        return;
+        return false;
     // The display forgets whatever it shows, an I1 frame too.
     dispA->setData(nullptr);
     dispA->overlayer = nullptr;
@@ -205,6 +202,7 @@ void Body::clearI0Files()
     forgetProcSource(i0Frames);
     shownImages.forget(i0Frames);
     deleteTiffDataList(i0Frames);
+    return true;
 }
 
 void Body::showData(int no)

@@ -185,7 +185,6 @@ private slots:
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("7"));
         QCOMPARE(body.SelectI0Files->CutFirst->text(), QStringLiteral("2"));
         QCOMPARE(body.batchCtrl->BatchLogs->toPlainText(), QStringLiteral("SKIP_I1 : 7\nCut_F_I0 : 2\nErr: nosuch 1 \necho hiErr: quit_not\n"));
-        QVERIFY(!body.inBatchLine);
     }
 
     // Each command writes its own field of its own target, converted as the language says; for the
@@ -785,7 +784,7 @@ private slots:
                 + QStringLiteral("load_I1_files new %1 %2 %3 %4\nseek_image 0\n").arg(quoted(f[0]), quoted(f[1]), quoted(f[2]), quoted(f[3]));
         }
         QVERIFY(run(body, script + line + QStringLiteral("\nskip_i1 4")));
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.areaRuns());
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
         const QString log = body.batchCtrl->BatchLogs->toPlainText();
         QVERIFY2(!log.contains(QStringLiteral("Err:")), qPrintable(log));

@@ -60,8 +60,8 @@ private slots:
         runPasses();
         body.showXafsSpectrum(1.0, 1.0);
 
-        QQueue<bool>& requests = i1 ? body.i1LoadRequests : body.i0LoadRequests;
-        requests.enqueue(false);
+        QQueue<Completion>& requests = i1 ? body.i1LoadRequests : body.i0LoadRequests;
+        requests.enqueue(Completion());
         queueFrames(body, i1, burst);
         const int before = body.cursorSpectrumBuilds;
         runPasses();

@@ -117,10 +117,9 @@ private slots:
 
         if (panelI0First)
             body.readI0Files(files(QStringLiteral("i0"), 10), true);
-        body.inBatchLine = batchI1;
-        body.readI1Files(files(QStringLiteral("i1"), 10, broken), true);
-        body.inBatchLine = false;
-        QCOMPARE(body.i1LoadRequests, (QQueue<bool>() << batchI1));
+        body.readI1Files(files(QStringLiteral("i1"), 10, broken), true, batchI1 ? body.lineCompletion(CmdLine()) : Completion());
+        QCOMPARE(body.i1LoadRequests.size(), 1);
+        QCOMPARE(body.i1LoadRequests.head().waiting(), batchI1);
         QVERIFY(i1Ended.count() == 1 || i1Ended.wait(20000));
         if (panelI0First)
             QVERIFY(i0Ended.count() == 1 || i0Ended.wait(20000));
