@@ -316,6 +316,8 @@ private:
     // A second start of a running kind (a run class's staticMetaObject) stops it and answers
     // both; true when it did.
     bool stopRunOf(const QMetaObject& kind, const Completion& done);
+    // Starts an LCF or element mapping, or stops the one that runs.
+    void startMapping(bool elems, const Completion& done);
     // Stops a running mapping of either kind; true when one ran.
     bool stopMapping();
     AreaRun* run = nullptr; // child

@@ -50,12 +50,12 @@ void Body::execCalibration(Completion done)
 {
     if (stopRunOf(CalibRun::staticMetaObject, done))
         return;
+    if (refuseRun("calibration", done))
+        return;
     if (i1Frames.isEmpty()) {
         done.fire();
         return;
     }
-    if (refuseRun("calibration", done))
-        return;
     // The same walk as every other area analysis: the selection, else the view window.
     setupScanArea(calibScan);
     auto* r = new CalibRun(eShiftMap, calibCtrl, dispA, this);

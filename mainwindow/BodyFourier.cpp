@@ -9,7 +9,7 @@ void Body::setupFourierButton() { connect(ExecFourierA, &QPushButton::clicked, t
 void Body::execFourierA()
 {
     const Completion done;
-    if (stopRunOf(FourierRun::staticMetaObject, done) || i1Frames.isEmpty() || refuseRun("Fourier correlation", done))
+    if (stopRunOf(FourierRun::staticMetaObject, done) || refuseRun("Fourier correlation", done) || i1Frames.isEmpty())
         return;
     ScanIter walk;
     setupScanArea(walk);

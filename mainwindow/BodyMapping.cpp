@@ -16,39 +16,32 @@ void Body::setupMappingConnections()
     connect(analyzer, &Analyzer::askRAAnalyze, this, [this] { startRA2DAnalysis(); });
 }
 
-void Body::startLCF2DAnalysis(Completion done)
+void Body::startLCF2DAnalysis(Completion done) { startMapping(false, done); }
+
+void Body::startElems2DAnalysis(Completion done) { startMapping(true, done); }
+
+void Body::startMapping(bool elems, const Completion& done)
 {
     // Either button stops whichever mapping runs.
     if (mappingRuns()) {
-        stop2DAnalysis(done);
+        if (elems)
+            stopElems2DAnalysis(done);
+        else
+            stop2DAnalysis(done);
         return;
     }
     ScanIter walk;
+    if (refuseRun("mapping", done))
+        return;
     if (!setupScanArea(walk)) {
         done.fire();
         return;
     }
-    if (refuseRun("mapping", done))
-        return;
-    auto* r = new LcfMappingRun(analyzer, dispA, analyzer->DispOnTime, this);
-    adoptRun(r);
-    r->start(walk, blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), done);
-}
-
-void Body::startElems2DAnalysis(Completion done)
-{
-    if (mappingRuns()) {
-        stopElems2DAnalysis(done);
-        return;
-    }
-    ScanIter walk;
-    if (!setupScanArea(walk)) {
-        done.fire();
-        return;
-    }
-    if (refuseRun("mapping", done))
-        return;
-    auto* r = new ElemsMappingRun(analyzer, dispA, analyzer->ElemsDispOnTime, this);
+    MappingRun* r = nullptr;
+    if (elems)
+        r = new ElemsMappingRun(analyzer, dispA, analyzer->ElemsDispOnTime, this);
+    else
+        r = new LcfMappingRun(analyzer, dispA, analyzer->DispOnTime, this);
     adoptRun(r);
     r->start(walk, blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), done);
 }

@@ -20,6 +20,7 @@ class LCFAreaWork;
 class MappingRun : public AreaRun {
     Q_OBJECT
 public:
+    virtual void start(const ScanIter& walk, const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, Completion done) = 0;
     const ScanIter& walk() const { return scan; }
 
 protected:
@@ -47,7 +48,7 @@ class LcfMappingRun : public MappingRun {
     Q_OBJECT
 public:
     LcfMappingRun(Analyzer* panel, ImgDispA* display, const QAbstractButton* dispOnTime, QObject* parent = nullptr);
-    void start(const ScanIter& walk, const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, Completion done);
+    void start(const ScanIter& walk, const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, Completion done) override;
     // The maps of the reference rows, kind-major, row-minor, numbered in that order.
     const QVector<Analyzed2DRes*>& resultMaps() const { return maps; }
 
@@ -69,7 +70,7 @@ class ElemsMappingRun : public MappingRun {
     Q_OBJECT
 public:
     ElemsMappingRun(Analyzer* panel, ImgDispA* display, const QAbstractButton* dispOnTime, QObject* parent = nullptr);
-    void start(const ScanIter& walk, const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, Completion done);
+    void start(const ScanIter& walk, const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, Completion done) override;
     // The element rows' maps as the rows are now (they may have been rebuilt since a mapping
     // began), kind-major, then the two correlation maps.
     static QVector<Analyzed2DRes*> mapsOf(Analyzer& panel);
