@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -47,10 +48,36 @@ void MappingRun::takeRow(ScanIter at, const QVector<double>& values, bool last)
     if (last)
         return;
     if (dispOnTime && dispOnTime->isChecked())
-        showImages();
+        followRows();
     // The progress at the next row.
     at.cy += at.ystep;
     setProgress(at.rowProgress());
+}
+
+void MappingRun::followRows()
+{
+    if (!sinceImages.isValid() || sinceImages.elapsed() >= imagesInterval) {
+        rebuildNow();
+        return;
+    }
+    if (imagesQueued)
+        return;
+    imagesQueued = true;
+    // Dropped with the run; a run that has ended or stopped meanwhile has shown its last image.
+    QTimer::singleShot(imagesInterval - sinceImages.elapsed(), this, [this] {
+        imagesQueued = false;
+        if (isRunning() && dispOnTime->isChecked())
+            rebuildNow();
+    });
+}
+
+void MappingRun::rebuildNow()
+{
+    QElapsedTimer took;
+    took.start();
+    showImages();
+    imagesInterval = std::max<qint64>(50, 4 * took.elapsed());
+    sinceImages.start();
 }
 
 Completion::End MappingRun::finish()

@@ -3,6 +3,7 @@
 
 #include "analysis/AreaRun.h"
 
+#include <QElapsedTimer>
 #include <QList>
 
 class Analyzed2DRes;
@@ -15,8 +16,10 @@ class ImgDispA;
 class LCFAreaWork;
 
 // The two mappings of the analysis panel's buttons, LCF and elements: while one runs the panel
-// takes no cursor spectrum (its continuous access is set) and shows the mapping's progress; the
-// images follow the rows while the mapping's Disp. on Time box is checked, else come at the end.
+// takes no cursor spectrum (its continuous access is set) and shows the mapping's progress. While
+// the mapping's Disp. on Time box is checked the images follow the rows, rebuilt no more often than
+// about every 50 ms and never for more than a fifth of the window's time (a rebuild of every map
+// per row would cost more than the mapping); at the end they are rebuilt once from the whole maps.
 class MappingRun : public AreaRun {
     Q_OBJECT
 public:
@@ -40,6 +43,15 @@ protected:
     ImgDispA* display;
     const QAbstractButton* dispOnTime;
     ScanIter scan;
+
+private:
+    // The images of the rows so far, now or, when the last rebuild was too recent, once its
+    // interval is over (the rows may stop coming for a while).
+    void followRows();
+    void rebuildNow();
+    QElapsedTimer sinceImages; // invalid before the first rebuild of the run
+    qint64 imagesInterval = 0; // ms
+    bool imagesQueued = false;
 };
 
 // The LCF or MLCF mapping, as the panel's mode says, with its reference rows as they are at the

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -184,6 +185,40 @@ private slots:
         // Rows out of use take nothing: their maps stay zeros.
         QCOMPARE(a->lcfRefs[2]->maps[0]->valueAt(0, 0), 0.0);
         QCOMPARE(a->lcfRefs[2]->maps[0]->dataMax, -1e300);
+    }
+
+    // Disp. on Time only shows the maps while they fill: the images a mapping ends on are byte for
+    // byte those of the same mapping without it.
+    void dispOnTimeEndsOnTheSameImages_data()
+    {
+        QTest::addColumn<bool>("elems");
+        QTest::newRow("LCF") << false;
+        QTest::newRow("elements") << true;
+    }
+    void dispOnTimeEndsOnTheSameImages()
+    {
+        QFETCH(bool, elems);
+        QVector<QImage> shown[2];
+        for (int onTime = 0; onTime < 2; ++onTime) {
+            QTemporaryDir dir;
+            Body body;
+            QVERIFY(setUpLcf(body, dir));
+            Analyzer* a = body.analyzer;
+            a->setTargetElements(QStringLiteral("Fe Ni"));
+            panelWidget<QCheckBox>(a, elems ? "ElemsDispOnTime" : "DispOnTime")->setChecked(onTime == 1);
+            if (elems)
+                body.startElems2DAnalysis();
+            else
+                body.startLCF2DAnalysis();
+            QVERIFY(waitForArea(body));
+            const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : lcfRun(body)->resultMaps();
+            for (Analyzed2DRes* m : maps) {
+                QVERIFY(m->imageValid);
+                shown[onTime] << m->image->copy();
+            }
+        }
+        QCOMPARE(shown[1].size(), elems ? 2 * ElemsResult::kinds + 2 : 8);
+        QVERIFY(shown[1] == shown[0]);
     }
 
     // A block that no combination of the references matches, so the fractions are the least-squares
