@@ -2,6 +2,8 @@
 
 #include "analysis/AreaWork.h"
 
+#include <QtConcurrent>
+
 #include <utility>
 
 AreaRun::AreaRun(QObject* parent)
@@ -13,10 +15,18 @@ AreaRun::AreaRun(QObject* parent)
         at.cx = at.cxFirst;
         takeRow(at, values, row + 1 >= at.rowCount());
     });
-    connect(&engine, &AreaEngine::finished, this, [this] { endNow(finish()); });
+    connect(&engine, &AreaEngine::finished, this, [this] {
+        const Completion::End how = finish();
+        if (!aside)
+            endNow(how);
+    });
 }
 
-AreaRun::~AreaRun() { engine.stop(); }
+AreaRun::~AreaRun()
+{
+    engine.stop();
+    dropAside();
+}
 
 bool AreaRun::run(const ScanIter& walk, std::shared_ptr<const AreaWork> work, Completion answer)
 {
@@ -30,9 +40,10 @@ bool AreaRun::run(const ScanIter& walk, std::shared_ptr<const AreaWork> work, Co
 
 void AreaRun::stop()
 {
-    if (!engine.isRunning())
+    if (!isRunning())
         return;
     engine.stop();
+    dropAside();
     stopped();
     const Completion answer = std::exchange(completion, Completion());
     answer.fire(Completion::End::Stopped);
@@ -42,7 +53,36 @@ void AreaRun::stop()
 void AreaRun::endAtOnce(Completion answer)
 {
     completion = std::move(answer);
-    endNow(finish());
+    const Completion::End how = finish();
+    if (!aside)
+        endNow(how);
+}
+
+void AreaRun::endAside(Aside rest, std::function<void()> then)
+{
+    asideCancelled = std::make_shared<std::atomic<bool>>(false);
+    aside = new QFutureWatcher<Completion::End>(this);
+    connect(aside, &QFutureWatcherBase::finished, this, [this, then] {
+        const Completion::End how = aside->result();
+        aside->deleteLater();
+        aside = nullptr;
+        if (then)
+            then();
+        endNow(how);
+    });
+    const std::shared_ptr<std::atomic<bool>> cancelled = asideCancelled;
+    aside->setFuture(QtConcurrent::run([rest, cancelled] { return rest(*cancelled); }));
+}
+
+void AreaRun::dropAside()
+{
+    if (!aside)
+        return;
+    asideCancelled->store(true);
+    aside->disconnect(this);
+    aside->waitForFinished();
+    aside->deleteLater();
+    aside = nullptr;
 }
 
 void AreaRun::endNow(Completion::End how)

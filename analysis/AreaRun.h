@@ -5,9 +5,12 @@
 #include "core/Completion.h"
 #include "core/ScanIter.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class AreaWork;
@@ -20,7 +23,7 @@ class AreaRun : public QObject {
     Q_OBJECT
 public:
     ~AreaRun() override;
-    bool isRunning() const { return engine.isRunning(); }
+    bool isRunning() const { return engine.isRunning() || aside != nullptr; }
     // Ends a running run at once: no row of it follows; what it recorded stays. Answers Stopped.
     void stop();
     // The engine of the run, whose rowDone comes just before the row is recorded.
@@ -44,12 +47,22 @@ protected:
     virtual void stopped() { }
     // Ends a run that has nothing to walk at once, as after its last row.
     void endAtOnce(Completion answer);
+    // For an end too heavy for the window's thread (writing a file): called from finish(), whose
+    // own result then counts for nothing, rest runs on the pool and its result ends the run, after
+    // then has run on the window's thread. The run goes on until then; a stop meanwhile sets
+    // cancelled, waits for rest and answers Stopped.
+    using Aside = std::function<Completion::End(const std::atomic<bool>& cancelled)>;
+    void endAside(Aside rest, std::function<void()> then = nullptr);
 
 private:
     void endNow(Completion::End how);
 
     AreaEngine engine;
     Completion completion;
+    QFutureWatcher<Completion::End>* aside = nullptr; // of the running end on the pool; child
+    std::shared_ptr<std::atomic<bool>> asideCancelled;
+    // Takes the running end off the pool: cancelled and waited for.
+    void dropAside();
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,17 @@ struct QInfoStat {
 
 QString now(const QString& pattern) { return QDateTime::currentDateTime().toString(pattern); }
 
+// The items as a debug line writes them.
+template <class... T> QString debugText(const T&... items)
+{
+    QString text;
+    {
+        QDebug d(&text);
+        (d << ... << items);
+    }
+    return text.trimmed();
+}
+
 } // namespace
 
 QInfoRun::QInfoRun(QObject* parent)
@@ -82,13 +95,17 @@ void QInfoRun::takeRow(ScanIter at, const QVector<double>& row, bool)
     values += row;
 }
 
-Completion::End QInfoRun::finish()
+namespace {
+
+// The points and statistics of a collection's values over walk into "qinfo.dat"; the debug lines
+// into log, for the window's thread to write. A collection stopped before the file is complete
+// leaves an old file as it was.
+Completion::End writeQInfo(const QVector<double>& values, ScanIter it, const std::atomic<bool>& cancelled, QStringList& log)
 {
     QVector<QInfoPoint> points;
     QInfoStat maxE;
     QInfoStat maxMutJ; // maxMutOverPost / jump; a jump of 0 enters as it comes out
     const int per = QInfoAreaWork::perBlock;
-    ScanIter it = scan;
     it.restart();
     bool newRow = false;
     for (int k = 0; (k + 1) * per <= values.size(); ++k) {
@@ -105,18 +122,17 @@ Completion::End QInfoRun::finish()
         if (!it.next(&newRow))
             break;
     }
-    values.clear();
 
-    qDebug().noquote() << now(QStringLiteral("'End' : yy/MM/dd hh:mm:ss.zzz"));
+    log << now(QStringLiteral("'End' : yy/MM/dd hh:mm:ss.zzz"));
     maxE.finish();
     maxMutJ.finish();
-    qDebug() << "maxE" << maxE.min << maxE.max << maxE.average << maxE.spread;
-    qDebug() << "maxMutJ" << maxMutJ.min << maxMutJ.max << maxMutJ.average << maxMutJ.spread;
+    log << debugText("maxE", maxE.min, maxE.max, maxE.average, maxE.spread);
+    log << debugText("maxMutJ", maxMutJ.min, maxMutJ.max, maxMutJ.average, maxMutJ.spread);
 
     const QString name = QStringLiteral("qinfo.dat");
     QSaveFile f(name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open" << name;
+        log << debugText("Can't open", name);
         return Completion::End::Failed;
     }
     QTextStream out(&f);
@@ -124,9 +140,27 @@ Completion::End QInfoRun::finish()
     out << "# maxMutJ " << maxMutJ.min << " " << maxMutJ.max << " " << maxMutJ.average << " " << maxMutJ.spread << "\n";
     for (const QInfoPoint& p : points)
         out << p.maxE << "\t" << p.maxMut << "\t" << p.maxMutOverPost << "\t" << p.jump << "\t" << p.midE << "\t" << p.x << "\t" << p.y << "\n";
+    if (cancelled)
+        return Completion::End::Stopped;
     if (!commitTextSave(f, out)) {
-        qDebug() << "Can't write" << name;
+        log << debugText("Can't write", name);
         return Completion::End::Failed;
     }
+    return Completion::End::Done;
+}
+
+} // namespace
+
+// Collecting, formatting and writing a million blocks' lines takes seconds: off the window's thread.
+Completion::End QInfoRun::finish()
+{
+    const auto log = std::make_shared<QStringList>();
+    const QVector<double> all = std::exchange(values, QVector<double>());
+    const ScanIter walk = scan;
+    endAside([all, walk, log](const std::atomic<bool>& cancelled) { return writeQInfo(all, walk, cancelled, *log); },
+        [log] {
+            for (const QString& line : qAsConst(*log))
+                qDebug().noquote() << line;
+        });
     return Completion::End::Done;
 }

@@ -82,10 +82,12 @@ void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int pe
         out << pending.dequeue().result();
 }
 
-bool BlockSpectraFile::commit()
+bool BlockSpectraFile::commit(const std::atomic<bool>* cancelled)
 {
     while (!pending.isEmpty())
         out << pending.dequeue().result();
+    if (cancelled && *cancelled)
+        return false;
     // A full disk shows only when the buffers are handed to the file system.
     if (!commitTextSave(file, out)) {
         qDebug() << "Can't write" << name;

@@ -28,10 +28,18 @@ void BlockSpectraRun::takeRow(ScanIter at, const QVector<double>& values, bool)
     file->addRow(at, values, per);
 }
 
+// The rows still being formatted and the file's last bytes are waited for off the window's thread.
 Completion::End BlockSpectraRun::finish()
 {
-    const std::unique_ptr<BlockSpectraFile> f = std::move(file);
-    return f && f->commit() ? Completion::End::Done : Completion::End::Failed;
+    const std::shared_ptr<BlockSpectraFile> f(std::move(file));
+    if (!f)
+        return Completion::End::Failed;
+    endAside([f](const std::atomic<bool>& cancelled) {
+        if (f->commit(&cancelled))
+            return Completion::End::Done;
+        return cancelled ? Completion::End::Stopped : Completion::End::Failed;
+    });
+    return Completion::End::Done;
 }
 
 // A stopped save leaves the old file as it was.
