@@ -1,6 +1,7 @@
 // An LCF mapping through the real main window, 1 x 1 blocks over a side x side stack of 64 energies
-// and two references, with and without "Disp. on Time". "every row" rebuilds every result map's
-// image after every row, as Disp. on Time once did, for comparison in the same run. The longest
+// and two references, with and without "Disp. on Time". Mode 2 rebuilds every result map's image
+// after every row, as Disp. on Time once did, for comparison in the same run (at 1024 only: at
+// 2048 it takes minutes). The longest
 // pass of the window's event loop is taken with a 1 ms timer. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "analysis/Analyzer.h"
@@ -134,7 +135,16 @@ void BM_LcfMapping(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LcfMapping)->ArgNames({ "side", "mode" })->ArgsProduct({ { 1024 }, { 0, 1, 2 } })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LcfMapping)
+    ->ArgNames({ "side", "mode" })
+    ->Args({ 1024, 0 })
+    ->Args({ 1024, 1 })
+    ->Args({ 1024, 2 })
+    ->Args({ 2048, 0 })
+    ->Args({ 2048, 1 })
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

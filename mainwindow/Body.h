@@ -45,10 +45,11 @@ class TiffData;
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
 // calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
-// spectra), BodyAlign.cpp (the image-alignment bridge), BodyScanArea.cpp (the block walk and the
-// area engine's glue), BodyMapping.cpp (the two-dimensional mappings), BodyQInfo.cpp and
-// BodyFourier.cpp (Q-info and the Fourier correlation); the area analyses themselves run in the
-// engine of analysis/; batch/BodyExecCmd*.cpp (the batch command executor).
+// spectra), BodyAlign.cpp (the image-alignment bridge), BodyScanArea.cpp (the block walk and what
+// the area analyses' starts share), BodyMapping.cpp (the two-dimensional mappings), BodyQInfo.cpp
+// and BodyFourier.cpp (Q-info and the Fourier correlation); each area analysis is a run of its own
+// (mainwindow/MappingRuns, CalibRun, BlockSpectraRun, analysis/QInfoRun, FourierRun) on the area
+// engine; batch/BodyExecCmd*.cpp (the batch command executor).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -279,9 +280,6 @@ public:
     bool areaRuns() const;
     // An LCF or element mapping runs (the panel then takes no cursor spectrum).
     bool mappingRuns() const;
-    // True, with a debug line, while an area analysis runs: the stacks it reads are not to change,
-    // so a load, clear or shift is refused.
-    bool refuseWhileAreaRuns(const char* what) const;
     // The completion of a batch line: answers the interpreter, after the line's "Err:" in the
     // batch window's log when its work failed or was refused.
     Completion lineCompletion(const CmdLine& line);
@@ -308,6 +306,9 @@ private:
     void setupFourierButton();
     void setupMappingConnections();
     BlockStack blockStack() const;
+    // True, with a debug line, while an area analysis runs: the stacks it reads are not to change,
+    // so a load, clear or shift is refused.
+    bool refuseWhileAreaRuns(const char* what) const;
     // Refused, with a debug line and done answered, while another area analysis runs or a load of
     // the stacks is still arriving.
     bool refuseRun(const char* what, const Completion& done) const;

@@ -12,17 +12,25 @@
 #include <QAbstractButton>
 #include <QDebug>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
 
 namespace {
 
+// Each map allocates and clears its own arrays, hundreds of MB over a whole detector: before the
+// engine starts, the pool resets the maps side by side while the window waits for them (it may
+// paint any of them).
+void resetAll(QVector<Analyzed2DRes*> maps, const ScanIter& area)
+{
+    QtConcurrent::blockingMap(maps, [&area](Analyzed2DRes* m) { m->resetArea(area); });
+}
+
 void resetAndNumber(const QVector<Analyzed2DRes*>& maps, const ScanIter& area)
 {
-    for (int i = 0; i < maps.size(); ++i) {
+    for (int i = 0; i < maps.size(); ++i)
         maps[i]->setNo(i);
-        maps[i]->resetArea(area);
-    }
+    resetAll(maps, area);
 }
 
 } // namespace
@@ -219,10 +227,10 @@ void RAMappingRun::start(
     const ScanIter& walk, const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, double energy, double factor, Completion done)
 {
     scan = walk;
-    for (Analyzed2DRes* m : { &panel->raDMutMap, &panel->raRestMap, &panel->raRatioMap }) {
-        m->resetArea(scan);
+    const QVector<Analyzed2DRes*> maps { &panel->raDMutMap, &panel->raRestMap, &panel->raRatioMap };
+    for (Analyzed2DRes* m : maps)
         m->setNo(-1);
-    }
+    resetAll(maps, scan);
     auto work = std::make_shared<RAAreaWork>(stack, shifts, victoreen, energy, factor);
     per = work->outputs();
     run(scan, std::move(work), std::move(done));
