@@ -1,12 +1,13 @@
-// An LCF mapping through the real main window, 1 x 1 blocks over a side x side stack of 64 energies
-// and two references, with and without "Disp. on Time". Mode 2 rebuilds every result map's image
-// after every row, as Disp. on Time once did, for comparison in the same run (at 1024 only: at
-// 2048 it takes minutes). The longest
-// pass of the window's event loop is taken with a 1 ms timer. Run headless (QT_QPA_PLATFORM=offscreen).
+// The LCF and element mappings through the real main window, 1 x 1 blocks over a side x side stack
+// of 64 energies (two references, two element rows), with and without "Disp. on Time"; mode 2
+// rebuilds every result map's image after every row, as Disp. on Time once did, for comparison in
+// the same run. Also the Q-info collection, which writes its file off the window's thread. Each
+// reports the longest pass of the window's event loop. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "analysis/Analyzer.h"
+#include "analysis/AreaRun.h"
 #include "bench/RandomFrames.h"
-#include "core/Completion.h"
+#include "bench/StallClock.h"
 #include "core/Globals.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/MappingRuns.h"
@@ -77,71 +78,109 @@ void waitFor(const std::function<bool()>& ready)
     loop.exec();
 }
 
-// mode 0: without Disp. on Time; 1: with it; 2: every map's image rebuilt after every row.
-void BM_LcfMapping(benchmark::State& state)
+// A window with the side x side stack loaded and 1 x 1 blocks.
+void loadStack(Body& body, int side)
 {
-    const int side = static_cast<int>(state.range(0));
-    const int mode = static_cast<int>(state.range(1));
-    const QStringList& names = frameFiles(side);
-    double longest = 0, seconds = 0;
+    SelectDataFiles* panel = body.SelectI1Files;
+    panel->setEngByCalc(true);
+    panel->setEvenInEng(true);
+    panel->setDispUnit(0);
+    panel->setEngCalcStart(firstE);
+    panel->setEngCalcDelta(stepE);
+    body.HWidth->setText(QStringLiteral("0"));
+    body.VWidth->setText(QStringLiteral("0"));
+    body.readI1Files(frameFiles(side), true);
+    waitFor([&body] { return body.i1LoadRequests.isEmpty(); });
+}
+
+// Runs the area analysis that start starts to its end, with `during` just after the start; the
+// seconds it took and the longest pass of the window's event loop in ms.
+struct Timed {
+    double seconds = 0;
+    double longestMs = 0;
+};
+Timed timeRun(Body& body, const std::function<void()>& start, const std::function<void()>& during = nullptr)
+{
+    QEventLoop loop;
+    const StallClock stalls;
+    QElapsedTimer run;
+    run.start();
+    start();
+    if (during)
+        during();
+    if (body.areaRuns()) {
+        QObject::connect(body.areaRun(), &AreaRun::ended, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return { run.nsecsElapsed() * 1e-9, stalls.longestMs() };
+}
+
+void report(benchmark::State& state, const Timed& t, int side)
+{
+    state.counters["longest_stall_ms"] = t.longestMs;
+    state.counters["blocks_per_s"] = t.seconds > 0 ? double(side) * side / t.seconds : 0;
+}
+
+// kind 0: LCF with two references, 1: elements with two rows. mode 0: without Disp. on Time;
+// 1: with it; 2: every map's image rebuilt after every row.
+void BM_Mapping(benchmark::State& state)
+{
+    const bool elems = state.range(0) == 1;
+    const int side = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    Timed t;
     for (auto _ : state) {
         Body body;
-        SelectDataFiles* panel = body.SelectI1Files;
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setDispUnit(0);
-        panel->setEngCalcStart(firstE);
-        panel->setEngCalcDelta(stepE);
-        body.HWidth->setText(QStringLiteral("0"));
-        body.VWidth->setText(QStringLiteral("0"));
-        body.readI1Files(names, true);
-        waitFor([&body] { return body.i1LoadRequests.isEmpty(); });
+        loadStack(body, side);
         Analyzer* a = body.analyzer;
         a->setLCFStd(0, true, 0, referenceFile(7080), QStringLiteral("0"));
         a->setLCFStd(1, true, 0, referenceFile(7160), QStringLiteral("0"));
-        a->findChild<QCheckBox*>(QStringLiteral("DispOnTime"))->setChecked(mode == 1);
-
-        QElapsedTimer clock, run;
-        qint64 last = 0, gap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
-        QEventLoop loop;
-        clock.start();
-        tick.start();
-        run.start();
-        body.startLCF2DAnalysis(Completion([&loop](Completion::End) { loop.quit(); }));
-        const auto* lcf = qobject_cast<const LcfMappingRun*>(body.areaRun());
-        if (mode == 2 && lcf)
-            QObject::connect(lcf->areaEngine(), &AreaEngine::rowDone, lcf, [lcf] {
-                for (Analyzed2DRes* m : lcf->resultMaps())
+        a->setTargetElements(QStringLiteral("Fe Co"));
+        a->findChild<QCheckBox*>(elems ? QStringLiteral("ElemsDispOnTime") : QStringLiteral("DispOnTime"))->setChecked(mode == 1);
+        const auto start = [&body, elems] { elems ? body.startElems2DAnalysis() : body.startLCF2DAnalysis(); };
+        const auto everyRow = [&body, mode, a, elems] {
+            const auto* run = qobject_cast<const MappingRun*>(body.areaRun());
+            if (mode != 2 || !run)
+                return;
+            const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : qobject_cast<const LcfMappingRun*>(run)->resultMaps();
+            QObject::connect(run->areaEngine(), &AreaEngine::rowDone, run, [maps] {
+                for (Analyzed2DRes* m : maps)
                     m->genImg();
             });
-        if (body.areaRuns())
-            loop.exec();
-        seconds = run.nsecsElapsed() * 1e-9;
-        state.SetIterationTime(seconds);
-        longest = gap * 1e-6;
-        if (!lcf || lcf->resultMaps().isEmpty() || !lcf->resultMaps().first()->imageValid)
+        };
+        t = timeRun(body, start, everyRow);
+        state.SetIterationTime(t.seconds);
+        if (!qobject_cast<const MappingRun*>(body.areaRun()))
             state.SkipWithError("the mapping did not run");
     }
-    state.counters["longest_stall_ms"] = longest;
-    state.counters["blocks_per_s"] = seconds > 0 ? double(side) * side / seconds : 0;
+    report(state, t, side);
+}
+
+// The Q-info collection, qinfo.dat written into a folder of the benchmark's.
+void BM_QInfo(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(benchDir().path());
+    Timed t;
+    for (auto _ : state) {
+        Body body;
+        loadStack(body, side);
+        t = timeRun(body, [&body] { body.startCollectQInfo(); });
+        state.SetIterationTime(t.seconds);
+    }
+    QDir::setCurrent(here);
+    report(state, t, side);
 }
 
 } // namespace
 
-BENCHMARK(BM_LcfMapping)
-    ->ArgNames({ "side", "mode" })
-    ->Args({ 1024, 0 })
-    ->Args({ 1024, 1 })
-    ->Args({ 1024, 2 })
-    ->Args({ 2048, 0 })
-    ->Args({ 2048, 1 })
+BENCHMARK(BM_QInfo)->ArgName("side")->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The old way (mode 2) at 1024 only: at 2048 it takes minutes.
+BENCHMARK(BM_Mapping)
+    ->ArgNames({ "elems", "side", "mode" })
+    ->ArgsProduct({ { 0, 1 }, { 1024 }, { 0, 1, 2 } })
+    ->ArgsProduct({ { 0, 1 }, { 2048 }, { 0, 1 } })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

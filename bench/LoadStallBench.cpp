@@ -5,6 +5,7 @@
 // as the window once did, for comparison in the same run. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "bench/RandomFrames.h"
+#include "bench/StallClock.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
@@ -50,15 +51,7 @@ void BM_LoadStall(benchmark::State& state)
             QObject::connect(
                 body.i1Loader, &LoadTiff::loaded, &body, [&body] { body.showXafsSpectrum(); }, Qt::QueuedConnection);
 
-        QElapsedTimer clock, run;
-        qint64 last = 0, gap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
+        QElapsedTimer run;
         QEventLoop loop;
         QTimer poll;
         poll.setInterval(5);
@@ -66,14 +59,13 @@ void BM_LoadStall(benchmark::State& state)
             if (body.i1LoadRequests.isEmpty())
                 loop.quit();
         });
-        clock.start();
+        const StallClock stalls;
         run.start();
-        tick.start();
         poll.start();
         body.readI1Files(names, true);
         loop.exec();
         total = run.nsecsElapsed() * 1e-9;
-        longest = gap * 1e-6;
+        longest = stalls.longestMs();
         state.SetIterationTime(total);
         benchmark::DoNotOptimize(body.spectrumPlot->mainSpectrum.points.constData());
         if (body.i1Frames.size() != frameCount)

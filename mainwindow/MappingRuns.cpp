@@ -83,14 +83,14 @@ void MappingRun::rebuildNow()
 {
     QElapsedTimer took;
     took.start();
-    showImages();
-    imagesInterval = std::max<qint64>(50, 4 * took.elapsed());
+    showImages(false);
+    imagesInterval = std::max<qint64>(50, 8 * took.elapsed());
     sinceImages.start();
 }
 
 Completion::End MappingRun::finish()
 {
-    showImages();
+    showImages(true);
     display->update();
     panel->setContAccess(false);
     setProgress(100);
@@ -98,6 +98,19 @@ Completion::End MappingRun::finish()
 }
 
 void MappingRun::stopped() { panel->setContAccess(false); }
+
+void MappingRun::showImages(bool onPool)
+{
+    QVector<Analyzed2DRes*> maps = shownMaps();
+    if (onPool) {
+        // Each map reads only its own values and the colour bar.
+        QtConcurrent::blockingMap(maps, [](Analyzed2DRes* m) { m->genImg(); });
+    } else {
+        for (Analyzed2DRes* m : maps)
+            m->genImg();
+    }
+    display->overlayer = panel->currentResultMap();
+}
 
 LcfMappingRun::LcfMappingRun(Analyzer* panel_, ImgDispA* display_, const QAbstractButton* dispOnTime_, QObject* parent)
     : MappingRun(panel_, display_, dispOnTime_, parent)
@@ -143,13 +156,6 @@ void LcfMappingRun::recordBlocks(ScanIter at, const QVector<double>& values)
 }
 
 void LcfMappingRun::setProgress(double perCent) { panel->setProgress(perCent); }
-
-void LcfMappingRun::showImages()
-{
-    for (Analyzed2DRes* m : maps)
-        m->genImg();
-    display->overlayer = panel->currentResultMap();
-}
 
 Completion::End LcfMappingRun::finish()
 {
@@ -213,8 +219,6 @@ void ElemsMappingRun::recordBlocks(ScanIter at, const QVector<double>& values)
 }
 
 void ElemsMappingRun::setProgress(double perCent) { panel->setElemsProgress(perCent); }
-
-void ElemsMappingRun::showImages() { showImagesOf(*panel, display); }
 
 RAMappingRun::RAMappingRun(Analyzer* panel_, ImgDispA* display_, QObject* parent)
     : AreaRun(parent)

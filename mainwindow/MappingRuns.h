@@ -18,7 +18,7 @@ class LCFAreaWork;
 // The two mappings of the analysis panel's buttons, LCF and elements: while one runs the panel
 // takes no cursor spectrum (its continuous access is set) and shows the mapping's progress. While
 // the mapping's Disp. on Time box is checked the images follow the rows, rebuilt no more often than
-// about every 50 ms and never for more than a fifth of the window's time (a rebuild of every map
+// about every 50 ms and never for more than a ninth of the window's time (a rebuild of every map
 // per row would cost more than the mapping); at the end they are rebuilt once from the whole maps.
 class MappingRun : public AreaRun {
     Q_OBJECT
@@ -36,8 +36,11 @@ protected:
     // The blocks of one row, at on its first block.
     virtual void recordBlocks(ScanIter at, const QVector<double>& values) = 0;
     virtual void setProgress(double perCent) = 0;
-    // Rebuilds the mapping's images and shows the panel's current map.
-    virtual void showImages() = 0;
+    // The maps whose images the mapping rebuilds.
+    virtual QVector<Analyzed2DRes*> shownMaps() const = 0;
+    // Rebuilds their images and shows the panel's current map; onPool, side by side on the pool
+    // (only once the engine has ended: during the run the pool is the engine's).
+    void showImages(bool onPool);
 
     Analyzer* panel;
     ImgDispA* display;
@@ -67,7 +70,7 @@ public:
 protected:
     void recordBlocks(ScanIter at, const QVector<double>& values) override;
     void setProgress(double perCent) override;
-    void showImages() override;
+    QVector<Analyzed2DRes*> shownMaps() const override { return maps; }
     Completion::End finish() override;
 
 private:
@@ -92,7 +95,7 @@ public:
 protected:
     void recordBlocks(ScanIter at, const QVector<double>& values) override;
     void setProgress(double perCent) override;
-    void showImages() override;
+    QVector<Analyzed2DRes*> shownMaps() const override { return mapsOf(*panel); }
 
 private:
     std::shared_ptr<const ElemsAreaWork> work;
