@@ -99,8 +99,8 @@ void Analyzer::newElems()
         row->z = z;
         row->edge = edge;
         row->Name->setText(name);
-        static const char* const tags[ElemCtrl::mapKinds] = { "0", "N", "MP", "MM", "DE", "ROI", "NROI" };
-        for (int k = 0; k < ElemCtrl::mapKinds; ++k)
+        static const char* const tags[ElemsResult::kinds] = { "0", "N", "MP", "MM", "DE", "ROI", "NROI" };
+        for (int k = 0; k < ElemsResult::kinds; ++k)
             row->map(k)->name = QStringLiteral("%1 Elem Ctrl %2").arg(name, QLatin1String(tags[k]));
         row->No->setText(QString::number(z));
         row->Eng->setText(numberText(1000 * edgeEnergyOf(z, edge)));

@@ -106,7 +106,7 @@ void Analyzer::applyScales(bool setPolicy, bool f)
     apply(&raRestMap, dMin, dMax);
     apply(&raRatioMap, rMin, rMax);
     for (ElemCtrl* row : elems)
-        for (int k = 0; k < ElemCtrl::mapKinds; ++k)
+        for (int k = 0; k < ElemsResult::kinds; ++k)
             apply(row->map(k), dMin, dMax);
     emit changedSelection();
 }

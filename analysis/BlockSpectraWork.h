@@ -15,6 +15,10 @@ public:
     BlockSpectraWork(const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, Kind kind);
     int outputs() const override { return 1 + 2 * stack().frameCount(); }
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override;
+    // One block's values: its points, and point i's energy and value.
+    static int points(const double* v) { return static_cast<int>(v[0]); }
+    static double energy(const double* v, int i) { return v[1 + 2 * i]; }
+    static double value(const double* v, int i) { return v[2 + 2 * i]; }
 
 private:
     Kind kind;

@@ -12,6 +12,9 @@ public:
     CalibAreaWork(const BlockStack& stack, double standardEnergy);
     int outputs() const override { return 2; }
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override;
+    // One block's values.
+    static bool hasSpectrum(const double* v) { return v[0] != 0; }
+    static double shift(const double* v) { return v[1]; }
 
 private:
     double eStd = 0;

@@ -18,8 +18,8 @@ ElemCtrl::~ElemCtrl() = default;
 
 Analyzed2DRes* ElemCtrl::map(int kind)
 {
-    Analyzed2DRes* const maps[mapKinds] = { &dmutMap, &ratioMap, &muAboveMap, &muBelowMap, &edgeShiftMap, &roiMap, &nroiMap };
-    return kind >= 0 && kind < mapKinds ? maps[kind] : nullptr;
+    Analyzed2DRes* const maps[ElemsResult::kinds] = { &dmutMap, &ratioMap, &muAboveMap, &muBelowMap, &edgeShiftMap, &roiMap, &nroiMap };
+    return kind >= 0 && kind < ElemsResult::kinds ? maps[kind] : nullptr;
 }
 
 void ElemCtrl::newStdRatio()

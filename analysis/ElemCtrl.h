@@ -5,6 +5,7 @@
 // element analysis reads for it, the results of the last analysis and the seven maps that a
 // two-dimensional element mapping fills for it. Only the panel creates, names and deletes rows.
 
+#include "analysis/ElemsResult.h"
 #include "core/Analyzed2DRes.h"
 #include "ui_ElemCtrl.h"
 
@@ -30,7 +31,7 @@ public:
     double muAbove = 0;
     double muBelow = 0;
 
-    // The map kinds 0 to 6, in the order of the element results.
+    // The map kinds 0 to ElemsResult::kinds - 1, in the order of the element results.
     Analyzed2DRes dmutMap;
     Analyzed2DRes ratioMap;
     Analyzed2DRes muAboveMap;
@@ -38,7 +39,6 @@ public:
     Analyzed2DRes edgeShiftMap;
     Analyzed2DRes roiMap;
     Analyzed2DRes nroiMap;
-    static constexpr int mapKinds = 7;
     Analyzed2DRes* map(int kind);
 
 private slots:

@@ -16,12 +16,12 @@ ElemsAreaWork::ElemsAreaWork(const BlockStack& stack, const EnergyShiftGrid& shi
 void ElemsAreaWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const
 {
     const ElemsResult r = ElemsFit::analyze(analysedAt(x, y, xw, yw, b), conds);
-    const QVector<double>* lists[kinds] = { &r.elemDmut, &r.elemRatio, &r.elemMuAbove, &r.elemMuBelow, &r.elemEdgeShift, &r.elemROI, &r.elemNROI };
-    for (int k = 0; k < kinds; ++k)
+    const QVector<double>* lists[ElemsResult::kinds] = { &r.elemDmut, &r.elemRatio, &r.elemMuAbove, &r.elemMuBelow, &r.elemEdgeShift, &r.elemROI, &r.elemNROI };
+    for (int k = 0; k < ElemsResult::kinds; ++k)
         for (int i = 0; i < rows; ++i)
             out[k * rows + i] = lists[k]->value(i);
     double c = 0;
     const bool fresh = ElemsFit::correlation(r.elemRatio, inUse, standard, c);
-    out[kinds * rows] = fresh ? 1 : 0;
-    out[kinds * rows + 1] = fresh ? c : 0;
+    out[ElemsResult::kinds * rows] = fresh ? 1 : 0;
+    out[ElemsResult::kinds * rows + 1] = fresh ? c : 0;
 }

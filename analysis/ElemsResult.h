@@ -9,6 +9,7 @@
 #include <QVector>
 
 struct ElemsResult {
+    static constexpr int kinds = 7;
     QVector<double> elemDmut; // edge jump muAbove - muBelow
     QVector<double> elemRatio; // elemDmut over the target's elemDmut
     QVector<double> elemMuAbove;

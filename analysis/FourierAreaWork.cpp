@@ -2,6 +2,8 @@
 
 #include "core/FFT.h"
 
+#include <algorithm>
+
 FourierAreaWork::FourierAreaWork(const BlockStack& stack)
     : AreaWork(stack, EnergyShiftGrid(), false)
 {
@@ -43,4 +45,16 @@ QVector<double> FourierAreaWork::runRow(const ScanIter& walk, int row, const std
     }
     out[0] = complete ? 1 : 0;
     return out;
+}
+
+void FourierAreaWork::addRow(QVector<double>& sums, const QVector<double>& row)
+{
+    if (sums.isEmpty()) {
+        sums = row;
+        return;
+    }
+    // A row whose transform could not be made spoils the whole result.
+    sums[0] = std::min(sums[0], row.value(0));
+    for (int k = 1; k < sums.size() && k < row.size(); ++k)
+        sums[k] += row[k];
 }

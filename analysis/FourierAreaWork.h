@@ -15,6 +15,14 @@ public:
     // Unused: a row is summed as a whole.
     void block(int, int, int, int, BlockStack::Buffers&, double*) const override { }
     QVector<double> runRow(const ScanIter& walk, int row, const std::atomic<bool>* cancel) const override;
+    // Rows are added entry by entry, but for the first, of which the least is kept.
+    static void addRow(QVector<double>& sums, const QVector<double>& row);
+    // Of a row or the sums of rows: the components n, the sums of g g, g h[p] and h[p] h[p].
+    static int components(const QVector<double>& s) { return (s.size() - 2) / 2; }
+    static bool complete(const QVector<double>& s) { return s.value(0) != 0; }
+    static double gg(const QVector<double>& s) { return s[1]; }
+    static double gh(const QVector<double>& s, int p) { return s[2 + p]; }
+    static double hh(const QVector<double>& s, int p) { return s[2 + components(s) + p]; }
 };
 
 #endif

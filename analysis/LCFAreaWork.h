@@ -12,6 +12,10 @@ public:
     int outputs() const override { return 1 + 2 * lcf.rowsInUse().size(); }
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override;
     const LCFFit& fit() const { return lcf; }
+    // One block's values; k counts the rows in use.
+    static bool fitted(const double* v) { return v[0] != 0; }
+    static double amount(const double* v, int k) { return v[1 + 2 * k]; }
+    static double fraction(const double* v, int k) { return v[2 + 2 * k]; }
 
 private:
     LCFFit lcf;

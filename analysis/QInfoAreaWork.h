@@ -9,8 +9,16 @@
 class QInfoAreaWork : public AreaWork {
 public:
     using AreaWork::AreaWork;
-    int outputs() const override { return 6; }
+    static constexpr int perBlock = 6;
+    int outputs() const override { return perBlock; }
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override;
+    // One block's values.
+    static bool hasSpectrum(const double* v) { return v[0] != 0; }
+    static double e0(const double* v) { return v[1]; }
+    static double jump(const double* v) { return v[2]; }
+    static double peakE(const double* v) { return v[3]; }
+    static double peakY(const double* v) { return v[4]; }
+    static double peakAbovePost(const double* v) { return v[5]; }
 };
 
 #endif

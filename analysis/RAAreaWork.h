@@ -10,6 +10,9 @@ public:
     RAAreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, double energy, double factor);
     int outputs() const override { return 2; }
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override;
+    // One block's values.
+    static double step(const double* v) { return v[0]; }
+    static double rest(const double* v) { return v[1]; }
 
 private:
     double energy = 0; // eV

@@ -12,22 +12,6 @@
 
 namespace {
 
-// Held while one line runs, so that a load it requests is marked as the line's own.
-class BatchLineScope {
-public:
-    explicit BatchLineScope(bool& f)
-        : flag(f)
-    {
-        flag = true;
-    }
-    ~BatchLineScope() { flag = false; }
-    BatchLineScope(const BatchLineScope&) = delete;
-    BatchLineScope& operator=(const BatchLineScope&) = delete;
-
-private:
-    bool& flag;
-};
-
 // The files of dir whose names match one of the patterns (all files without any), ignoring case,
 // in name order. Each path is made of dir and the name as the script wrote dir; a dir without its
 // closing separator gets one, so the paths name the files listed and never a neighbour of dir.
@@ -113,12 +97,11 @@ ExecDone Body::execStackCmd(int code, const ExecArgs& a)
         return doneIf(setPanelField(rel % 2 == 0 ? SelectI0Files : SelectI1Files, rel / 2, a));
     }
     switch (code) {
+    // Refused while an area analysis runs, which the log reports.
     case CmdCode::ClearI1Files:
-        clearI1Files();
-        return ExecDone::Now;
+        return doneIf(clearI1Files());
     case CmdCode::ClearI0Files:
-        clearI0Files();
-        return ExecDone::Now;
+        return doneIf(clearI0Files());
     case CmdCode::SetI1EnergyPattern:
         SelectI1Files->setEngByNameRegExp(a.text(0));
         return ExecDone::Now;
@@ -131,26 +114,37 @@ ExecDone Body::execStackCmd(int code, const ExecArgs& a)
         if (files.isEmpty())
             return ExecDone::Now;
         if (code == CmdCode::LoadI1Files)
-            readI1Files(files, replaceMode(a));
+            readI1Files(files, replaceMode(a), a.handOn());
         else
-            readI0Files(files, replaceMode(a));
-        return ExecDone::Later;
+            readI0Files(files, replaceMode(a), a.handOn());
+        return ExecDone::Now;
     }
     case CmdCode::LoadI1FilesOfPattern:
     case CmdCode::LoadI0FilesOfPattern: {
         const QStringList files = filesOfPattern(a.text(1), a.cmd.args.mid(2));
         if (code == CmdCode::LoadI1FilesOfPattern)
-            readI1Files(files, replaceMode(a));
+            readI1Files(files, replaceMode(a), a.handOn());
         else
-            readI0Files(files, replaceMode(a));
-        return ExecDone::Later;
+            readI0Files(files, replaceMode(a), a.handOn());
+        return ExecDone::Now;
     }
     case CmdCode::Quit:
+        // The line is never answered: no line after it is sent.
+        a.handOn();
         emit finishing();
-        return ExecDone::Later;
+        return ExecDone::Now;
     default:
         return ExecDone::NotMine;
     }
+}
+
+Completion Body::lineCompletion(const CmdLine& cmd)
+{
+    return Completion([this, cmd](Completion::End how) {
+        if (how == Completion::End::Failed || how == Completion::End::Refused)
+            batchCtrl->showCmdErr(cmd);
+        emit finishBatchExec();
+    });
 }
 
 void Body::execCmdSlot(CmdLine cmd, bool inRem)
@@ -164,23 +158,20 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
     }
 
     const int code = cmdCode(cmd);
+    Completion lineDone = lineCompletion(cmd);
     ExecDone done = ExecDone::Now;
     if (code == noCmd) {
         // Control words come here after the interpreter has handled them; anything else is a typo.
         if (!cmd.isCtrlWord())
             batchCtrl->showCmdErr(cmd);
     } else {
-        const ExecArgs a(cmd);
-        batchLine = cmd;
-        BatchLineScope scope(inBatchLine);
+        const ExecArgs a(cmd, lineDone);
         for (auto group : { &Body::execStackCmd, &Body::execDisplayCmd, &Body::execAnalysisCmd, &Body::execCalibCmd }) {
             done = (this->*group)(code, a);
             if (done != ExecDone::NotMine)
                 break;
         }
     }
-    if (done == ExecDone::NoTarget || done == ExecDone::Failed)
-        batchCtrl->showCmdErr(cmd);
-    if (done != ExecDone::Later)
-        emit finishBatchExec();
+    // Nothing happens here for a line whose completion was handed on.
+    lineDone.fire(done == ExecDone::NoTarget || done == ExecDone::Failed ? Completion::End::Failed : Completion::End::Done);
 }

@@ -19,14 +19,14 @@ ExecDone Body::execAnalysisCmd(int code, const ExecArgs& a)
     // The mappings complete the line themselves: at their end, when they could start nothing and
     // when they are stopped.
     case CmdCode::AnalyzerExecLCF:
-        startLCF2DAnalysis();
-        return ExecDone::Later;
+        startLCF2DAnalysis(a.handOn());
+        break;
     case CmdCode::AnalyzerExecElems:
-        startElems2DAnalysis();
-        return ExecDone::Later;
+        startElems2DAnalysis(a.handOn());
+        break;
     case CmdCode::AnalyzerExecRa:
-        startRA2DAnalysis();
-        return ExecDone::Later;
+        startRA2DAnalysis(a.handOn());
+        break;
     case CmdCode::AnalyzerSelectImage:
         p->selectImage(a.n(0));
         break;

@@ -21,8 +21,8 @@ ExecDone Body::execCalibCmd(int code, const ExecArgs& a)
         break;
     case CmdCode::CalibExec:
         // Completed by the calibration's end, or at once when it cannot start.
-        execCalibration();
-        return ExecDone::Later;
+        execCalibration(a.handOn());
+        break;
     case CmdCode::CalibLoadMap:
         return doneIf(loadEMap(a.text(0)));
     case CmdCode::CalibClearMap:

@@ -5,20 +5,28 @@
 // share. Only the executor includes this.
 
 #include "batch/CmdLine.h"
+#include "core/Completion.h"
 
 #include <QString>
 
 #include <cmath>
+#include <utility>
 
-// The converted arguments of one line, counted from 0 after the command word.
+// The converted arguments of one line, counted from 0 after the command word, and the line's
+// completion.
 class ExecArgs {
 public:
-    explicit ExecArgs(const CmdLine& line)
+    ExecArgs(const CmdLine& line, Completion& completion)
         : cmd(line)
+        , done(completion)
     {
     }
 
     const CmdLine& cmd;
+
+    // For a command that starts asynchronous work: the line's completion, which that work answers
+    // (or, dropped, nothing ever does); the executor then answers nothing itself.
+    Completion handOn() const { return std::exchange(done, Completion()); }
 
     QString text(int i) const { return cmd.arg(i); }
     // Decimal; 0 for text that is no integer (also one out of the int range).
@@ -37,13 +45,16 @@ public:
     }
     // Only the number 1 is yes: 0, 2, a word and a missing argument are no.
     bool b(int i) const { return n(i) == 1; }
+
+private:
+    Completion& done;
 };
 
-// What a group made of a line.
+// What a group made of a line. A command that handed its completion on is answered by what it
+// started, whatever it returns.
 enum class ExecDone {
     NotMine, // the code belongs to another group
-    Now, // done when the call returned; the executor completes the line
-    Later, // completed by what the command started (a load, a mapping), or never (quit)
+    Now, // done when the call returned
     NoTarget, // what the command drives is not part of this build: reported as an error line
     Failed, // the file was not read or written: reported as an error line, the run goes on
 };

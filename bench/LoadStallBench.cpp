@@ -6,6 +6,7 @@
 // does, from the panel's file dialog on the shown window. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "bench/RandomFrames.h"
+#include "bench/StallClock.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
@@ -54,14 +55,6 @@ struct Stall {
 Stall measureLoad(Body& body, const std::function<void()>& start)
 {
     QElapsedTimer clock;
-    qint64 last = 0, gap = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        gap = std::max(gap, now - last);
-        last = now;
-    });
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(5);
@@ -69,12 +62,12 @@ Stall measureLoad(Body& body, const std::function<void()>& start)
         if (!body.i1Stack().isLoading())
             loop.quit();
     });
+    const StallClock stalls;
     clock.start();
-    tick.start();
     poll.start();
     start();
     loop.exec();
-    return { gap * 1e-6, clock.nsecsElapsed() * 1e-9 };
+    return { stalls.longestMs(), clock.nsecsElapsed() * 1e-9 };
 }
 
 // What the window does for each arriving frame besides its own follow step, to compare in the same

@@ -1,5 +1,6 @@
 #include "mainwindow/BlockSpectraFile.h"
 
+#include "analysis/BlockSpectraWork.h"
 #include "core/SafeSave.h"
 
 #include <QDebug>
@@ -51,7 +52,7 @@ QString rowText(ScanIter at, const QVector<double>& values, int perBlock, bool w
     at.cx = at.cxFirst;
     for (int b = 0; b < n && (b + 1) * perBlock <= values.size(); ++b, at.cx += at.xstep) {
         const double* v = values.constData() + b * perBlock;
-        const int points = static_cast<int>(v[0]);
+        const int points = BlockSpectraWork::points(v);
         if (withShift) {
             // Energies are written as measured; the correction travels beside them.
             out << QStringLiteral("%1 %2 %3").arg(at.cx).arg(at.cy).arg(shifts.at(at.cx, at.cy), 0, 'g', 6);
@@ -59,7 +60,7 @@ QString rowText(ScanIter at, const QVector<double>& values, int perBlock, bool w
             out << QStringLiteral("%1 %2").arg(at.cx).arg(at.cy);
         }
         for (int i = 0; i < points; i++)
-            out << ' ' << v[1 + 2 * i] << ' ' << v[2 + 2 * i];
+            out << ' ' << BlockSpectraWork::energy(v, i) << ' ' << BlockSpectraWork::value(v, i);
         out << '\n';
     }
     out.flush();
@@ -81,10 +82,12 @@ void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int pe
         out << pending.dequeue().result();
 }
 
-bool BlockSpectraFile::commit()
+bool BlockSpectraFile::commit(const std::atomic<bool>* cancelled)
 {
     while (!pending.isEmpty())
         out << pending.dequeue().result();
+    if (cancelled && *cancelled)
+        return false;
     // A full disk shows only when the buffers are handed to the file system.
     if (!commitTextSave(file, out)) {
         qDebug() << "Can't write" << name;

@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <QVector>
 
+#include <atomic>
+
 // A per-block spectra file while its blocks come in, row by row in walk order: the header when it
 // opens, a line per block, and the target replaced only by commit(), so a save that ends early or
 // fails leaves an old file as it was (the destructor drops what was written; rows still being
@@ -26,8 +28,10 @@ public:
     bool open(const char* title);
     // The blocks of the walk's row centred at at.cy, from a row of BlockSpectraWork values.
     void addRow(ScanIter at, const QVector<double>& values, int perBlock);
-    // Replaces the target with what was written; false, with "Can't write", when not every byte arrived.
-    bool commit();
+    // Replaces the target with what was written; false, with "Can't write", when not every byte
+    // arrived, and false, leaving the target as it was, when cancelled is set by the time every row
+    // is written. Needs nothing of the window's thread.
+    bool commit(const std::atomic<bool>* cancelled = nullptr);
     QString fileName() const { return name; }
 
 private:

@@ -3,7 +3,7 @@
 #include "analysis/AnalyzeProc.h"
 #include "analysis/Analyzer.h"
 #include "analysis/Analyzer2.h"
-#include "analysis/AreaEngine.h"
+#include "analysis/AreaRun.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -11,7 +11,6 @@
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
-#include "mainwindow/BlockSpectraFile.h"
 #include "mainwindow/CalibCtrl.h"
 #include "mainwindow/EOFSetup.h"
 #include "mainwindow/SaveDataCfg.h"
@@ -125,8 +124,8 @@ void Body::setupLoaders()
     connect(i0Side.loader(), &LoadTiff::loadFailed, this, [this] { i0Side.countFailure(); });
     connect(i0Side.loader(), &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI0Files);
 
-    connect(SelectI1Files, &SelectDataFiles::filesSelected, this, &Body::readI1Files);
-    connect(SelectI0Files, &SelectDataFiles::filesSelected, this, &Body::readI0Files);
+    connect(SelectI1Files, &SelectDataFiles::filesSelected, this, [this](const QStringList& files, bool newFile) { readI1Files(files, newFile); });
+    connect(SelectI0Files, &SelectDataFiles::filesSelected, this, [this](const QStringList& files, bool newFile) { readI0Files(files, newFile); });
     connect(SelectI1Files, &SelectDataFiles::clear, this, &Body::clearI1Files);
     connect(SelectI0Files, &SelectDataFiles::clear, this, &Body::clearI0Files);
     connect(SelectI1Files, &SelectDataFiles::currentIndexChanged, this, &Body::showData);
@@ -159,10 +158,8 @@ void Body::setupAnalyzer()
     // The panel creates its fitting worker and thread itself; it reports only through signals.
     analyzer = new Analyzer(nullptr);
     connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
-    setupAreaEngine();
     setupMappingConnections();
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
-    busy2D = false;
     connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
 }
 
@@ -174,8 +171,9 @@ void Body::closeEvent(QCloseEvent* event)
 
 Body::~Body()
 {
-    // The area engine's tasks read the frames deleted below.
-    areaEngine->stop();
+    // The area engine's tasks read the frames deleted below; a run that goes is stopped unanswered.
+    delete run;
+    run = nullptr;
     // A load in progress finishes its list before its thread leaves, the interpreter the line it
     // is reading; only then may the workers go.
     i1Side.stopLoader();

@@ -6,6 +6,7 @@
 #include "analysis/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
+#include "core/Completion.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
@@ -25,12 +26,10 @@
 #include <memory>
 
 class Analyzer;
-class AreaEngine;
-class AreaWork;
+class AreaRun;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
-class BlockSpectraFile;
 class CalibCtrl;
 class ExecArgs;
 enum class ExecDone;
@@ -46,10 +45,11 @@ class TiffData;
 // Body.cpp (construction, wiring, shutdown), BodyFrames.cpp (stacks and display modes),
 // BodyCursor.cpp (the spectrum, profiles and overlay at the cursor), BodyCalib.cpp (the energy
 // calibration and the energy-map file), BodySave.cpp (saving images, result maps and per-block
-// spectra), BodyAlign.cpp (the image-alignment bridge), BodyScanArea.cpp (the block walk and the
-// area engine's glue), BodyMapping.cpp (the two-dimensional mappings), BodyQInfo.cpp and
-// BodyFourier.cpp (Q-info and the Fourier correlation); the area analyses themselves run in the
-// engine of analysis/; batch/BodyExecCmd*.cpp (the batch command executor).
+// spectra), BodyAlign.cpp (the image-alignment bridge), BodyScanArea.cpp (the block walk and what
+// the area analyses' starts share), BodyMapping.cpp (the two-dimensional mappings), BodyQInfo.cpp
+// and BodyFourier.cpp (Q-info and the Fourier correlation); each area analysis is a run of its own
+// (mainwindow/MappingRuns, CalibRun, BlockSpectraRun, analysis/QInfoRun, FourierRun) on the area
+// engine; batch/BodyExecCmd*.cpp (the batch command executor).
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
 
@@ -99,11 +99,6 @@ public:
     const XafsSpectrum& calibrationStandard() const { return stdSpectrum; }
     const ScanIter& calibrationWalk() const { return calibScan; }
 
-    bool busy2D = false;
-
-    // Set while the batch executor runs a line, so that a load it requests is marked as its own.
-    bool inBatchLine = false;
-
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
     void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -113,10 +108,13 @@ signals:
     void blockSpectraSaved(bool written);
 
 public slots:
-    void clearI1Files();
-    void clearI0Files();
-    void readI1Files(QStringList files, bool newFile);
-    void readI0Files(QStringList files, bool newFile);
+    // False, clearing nothing, while an area analysis runs.
+    bool clearI1Files();
+    bool clearI0Files();
+    // The load's end answers done (Failed when a file could not be read); refused at once while
+    // an area analysis runs.
+    void readI1Files(QStringList files, bool newFile, Completion done = Completion());
+    void readI0Files(QStringList files, bool newFile, Completion done = Completion());
     void loadedI1(TiffData* frame, int fNo);
     void loadedI0(TiffData* frame, int fNo);
     void finishedLoadI1Files();
@@ -154,7 +152,6 @@ public slots:
     // Energy calibration and the energy-map file (BodyCalib.cpp); the file slots are false on any
     // failure, which leaves the map as it was.
     void newStdFile();
-    void execCalibration();
     void clearShiftMap();
     void normalizeEShift();
     bool saveEMap(QString fname);
@@ -172,11 +169,12 @@ public slots:
     bool saveDataAsText(QString fname, int ext);
     bool saveFlatDark();
     // The per-block spectra saves run on the area engine: true when the run started (the file
-    // opened); the file is replaced when it ends (blockSpectraSaved), a stop leaves it as it was.
+    // opened); the file is replaced when it ends (blockSpectraSaved, then done), a stop leaves it
+    // as it was.
     bool saveEachSpectrum(QString fname);
-    bool saveEachNormalizedXafsSpectrum(QString fname);
-    bool saveEachRawXafsSpectrum(QString fname);
-    bool saveEachRawSpectrum(QString fname);
+    bool saveEachNormalizedXafsSpectrum(QString fname, Completion done = Completion());
+    bool saveEachRawXafsSpectrum(QString fname, Completion done = Completion());
+    bool saveEachRawSpectrum(QString fname, Completion done = Completion());
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -190,7 +188,6 @@ private:
     const QVector<TiffData*>& i0Frames = i0Side.frames();
     // The frames of either stack that keep their display image (the shown one and a few before it).
     FrameImageCache shownImages;
-    CmdLine batchLine; // the batch line in flight, for the error line of a load it started
 
     Kurvex* spectrumPlot = nullptr;
     QVector<QWidget*> ownedWindows; // owned; deleted by the destructor
@@ -259,11 +256,7 @@ private:
     QVector<RefRowMaps> refRowMaps() const;
     int shownRefRow() const;
     enum class BlockSpectrum { Normalized, RawXafs, RawI1 };
-    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind);
-    std::unique_ptr<BlockSpectraFile> spectraFile; // of the running per-block spectra save
-    int spectraPerBlock = 0; // values per block of its rows
-    void addSpectraRow(ScanIter at, const QVector<double>& values);
-    void finishBlockSpectra();
+    bool saveBlockSpectra(const QString& fname, BlockSpectrum kind, Completion done);
     void setupImgProcBridge();
     void refreshAfterI1Frame();
     // While a load runs, the spectrum at the cursor is rebuilt once per pass of the event loop
@@ -280,7 +273,7 @@ private:
     bool takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, FrameStack& stack);
     // Asks the stack's loader for the files, as the stack's panel cuts and skips them; false when
     // refused.
-    bool requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringList& files, bool newFile);
+    bool requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringList& files, bool newFile, const Completion& done);
     // The end of the stack's oldest load, answered to the batch line that asked for it.
     void endLoad(FrameStack& stack);
     // Empties the stack and its panel; the display forgets whatever it shows.
@@ -311,104 +304,65 @@ private:
     // Set by the destructor once the loaders have stopped: frames still queued to this window
     // are freed instead of taken in.
     bool shuttingDown = false;
+    void forgetProcSource(const QVector<TiffData*>& frames);
 
-    // Q-info collection (BodyQInfo.cpp), Fourier correlation (BodyFourier.cpp) and the block walk
-    // that every area analysis shares (BodyScanArea.cpp).
+    // The area analyses (BodyScanArea.cpp, BodyMapping.cpp, BodyQInfo.cpp, BodyFourier.cpp,
+    // BodyCalib.cpp, BodySave.cpp): each kind's run records its rows itself; the window starts
+    // them one at a time and refuses what may not go beside the running one.
 public:
-    Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
+    Analyzer2* qInfoPanel() const { return analyzer2; }
     // The walk over the selected area, else the view window, in blocks of the half widths; false,
     // leaving it as it was, while no I1 frame is loaded.
     bool setupScanArea(ScanIter& it) const;
+    // The running area analysis, else the last one (its maps and walk stay readable); null before
+    // the first.
+    AreaRun* areaRun() const { return run; }
+    bool areaRuns() const;
+    // An LCF or element mapping runs (the panel then takes no cursor spectrum).
+    bool mappingRuns() const;
+    // The completion of a batch line: answers the interpreter, after the line's "Err:" in the
+    // batch window's log when its work failed or was refused.
+    Completion lineCompletion(const CmdLine& line);
+
+    // Each start answers done once: at the run's end, at its stop, or at once when it starts
+    // nothing. A second start of the running kind stops it (what it recorded stays).
+    void startLCF2DAnalysis(Completion done = Completion());
+    void startElems2DAnalysis(Completion done = Completion());
+    void startRA2DAnalysis(Completion done = Completion());
+    void execCalibration(Completion done = Completion());
+    // Stops a running LCF or element mapping.
+    void stop2DAnalysis(Completion done = Completion());
+    void stopElems2DAnalysis(Completion done = Completion());
 
 public slots:
     // Writes "qinfo.dat" in the working directory.
     void startCollectQInfo();
     void execFourierA();
+    void generateElemsResImages();
+    void setupResAnalysisImage();
 
 private:
     void setupQInfoCollector();
     void setupFourierButton();
-
-    // Two-dimensional LCF, element and residual-absorption mappings (mainwindow/BodyMapping.cpp),
-    // run, like every area analysis, by the area engine on the thread pool.
-    // busy2D (above) is set while an LCF or element mapping runs.
-public:
-    ScanIter lcfScan;
-    ScanIter elemsScan;
-    ScanIter raScan;
-    // The maps of the current or last mapping of each kind, not owned: kind-major, row-minor.
-    QVector<Analyzed2DRes*> lcfResMaps;
-    // The element rows' maps as the rows are now (they may have been rebuilt since the mapping
-    // began), then the two correlation maps.
-    QVector<Analyzed2DRes*> elemsResMaps() const;
-    double raEnergy = 0; // eV
-    double raFactor = 0;
-    AreaEngine* areaEngine = nullptr; // child; one area analysis at a time
-    // True, with a debug line (and "Err:" in a batch run), while an area analysis runs: the
-    // stacks it reads are not to change, so a load or clear is refused.
-    bool refuseWhileAreaRuns(const char* what);
-    // refuseWhileAreaRuns for a load, which also completes the batch line that asked for it.
-    bool refuseStackChange();
-
-public slots:
-    void startLCF2DAnalysis();
-    void stop2DAnalysis();
-    void generateResImages();
-    void startElems2DAnalysis();
-    void stopElems2DAnalysis();
-    void generateElemsResImages();
-    void setupResAnalysisImage();
-    void startRA2DAnalysis();
-    void generateRAResImage();
-
-private:
-    enum class AreaRun { None, Lcf, Elems, RA, Calib, QInfo, Fourier, Spectra };
-    AreaRun areaRun = AreaRun::None;
-    // The running area analysis completes a batch line: only then does its end or stop answer the
-    // interpreter, so a run of the panels' buttons never advances a run waiting on a load.
-    bool areaByBatch = false;
-    BlockStack blockStack() const;
-    bool startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work);
-    // Stops the running area analysis; true when a batch line started it (its answer is the caller's).
-    bool stopAreaRun();
-    // A second start of the running kind stops it (what it recorded stays) and answers the batch
-    // lines of the start and of the stop; true when it did.
-    bool stopAreaRunOf(AreaRun kind);
-    void areaRowDone(int row, const QVector<double>& values);
-    void areaRunFinished();
-    void setupAreaEngine();
-    // The calibration, Q-info and Fourier side of areaRowDone and areaRunFinished.
-    void recordCalibrationRow(ScanIter at, const QVector<double>& values);
-    void finishCalibration();
-    QVector<double> calibValues; // the shifts of the running calibration, in walk order
-    void finishQInfo();
-    QVector<double> qInfoValues; // the Q-info values of the running collection, walk order
-    ScanIter qInfoScan;
-    void addFourierRow(const QVector<double>& values);
-    void finishFourier();
-    QVector<double> fourierSums; // of the rows so far, as a Fourier row gives them
     void setupMappingConnections();
-    // Stops a running mapping, or answers at once without frames; true when one of this kind begins.
-    bool beginMapping(bool elems);
-    bool stopMapping(); // stopAreaRun for a mapping
-    // Records a row of the running mapping; before the last row also the images (with the
-    // panel's Disp. on Time) and the progress at the next row.
-    void recordMappingRow(ScanIter at, const QVector<double>& values, bool last);
-    void recordMappingBlocks(ScanIter at, const QVector<double>& values);
-    void recordRARow(ScanIter at, const QVector<double>& values);
-    void finishMapping();
-    void generateMappingImages();
-    void setMappingProgress(double perCent);
-    // Per reference row in use at the LCF start, its maps (rows are never removed).
-    QVector<QList<Analyzed2DRes*>> lcfRowMaps;
-    int elemsRows = 0; // element rows at the element mapping's start
-
-    // Which kind the running mapping is; meaningful only while busy2D is set.
-    bool elemsMapping = false;
-    // finishBatchExec() when a batch line is in flight for this start or stop.
-    void answerBatchLine(bool byBatch);
-    void answerBatchLoad(int failures);
-    void forgetProcSource(const QVector<TiffData*>& frames);
+    BlockStack blockStack() const;
+    // True, with a debug line, while an area analysis runs: the stacks it reads are not to change,
+    // so a load, clear or shift is refused.
+    bool refuseWhileAreaRuns(const char* what) const;
+    // Refused, with a debug line and done answered, while another area analysis runs or a load of
+    // the stacks is still arriving.
+    bool refuseRun(const char* what, const Completion& done) const;
+    // Makes r the window's run; the last one goes.
+    void adoptRun(AreaRun* r);
+    // A second start of a running kind (a run class's staticMetaObject) stops it and answers
+    // both; true when it did.
+    bool stopRunOf(const QMetaObject& kind, const Completion& done);
+    // Starts an LCF or element mapping, or stops the one that runs.
+    void startMapping(bool elems, const Completion& done);
+    // Stops a running mapping of either kind; true when one ran.
+    bool stopMapping();
+    AreaRun* run = nullptr; // child
+    Analyzer2* analyzer2 = nullptr; // the Q-info panel; owned
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/SafeSave.h"
 #include "mainwindow/CalibCtrl.h"
+#include "mainwindow/CalibRun.h"
 #include "mainwindow/EnergyMapFile.h"
 #include "mainwindow/Units.h"
 #include "widgets/Kurvex.h"
@@ -26,7 +27,7 @@ void Body::setupCalibration()
     calibCtrl = new CalibCtrl(nullptr);
     connect(OpenCalibCtrl, &QPushButton::clicked, calibCtrl, &QWidget::show);
     connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
-    connect(calibCtrl, &CalibCtrl::execCalibration, this, &Body::execCalibration);
+    connect(calibCtrl, &CalibCtrl::execCalibration, this, [this] { execCalibration(); });
     connect(ShowShiftMap, &QRadioButton::toggled, this, &Body::showShiftMap);
     connect(calibCtrl, &CalibCtrl::saveEMap, this, &Body::saveEMap);
     connect(calibCtrl, &CalibCtrl::loadEMap, this, &Body::loadEMap);
@@ -45,72 +46,21 @@ void Body::newStdFile()
     stdSpectrum = *calibCtrl->stdSpectrum;
 }
 
-void Body::execCalibration()
+void Body::execCalibration(Completion done)
 {
-    if (stopAreaRunOf(AreaRun::Calib))
+    if (stopRunOf(CalibRun::staticMetaObject, done))
         return;
-    if (i1Frames.isEmpty() || refuseWhileAreaRuns("calibration")) {
-        answerBatchLine(inBatchLine);
+    if (refuseRun("calibration", done))
+        return;
+    if (i1Frames.isEmpty()) {
+        done.fire();
         return;
     }
-    logMsg(QStringLiteral("Start Calibration"));
-
     // The same walk as every other area analysis: the selection, else the view window.
     setupScanArea(calibScan);
-    eShiftMap.resetArea(calibScan);
-    calibValues.clear();
-    startAreaRun(AreaRun::Calib, calibScan, std::make_shared<CalibAreaWork>(blockStack(), stdSpectrum.halfLevelEnergy(0.5, 0)));
-}
-
-void Body::recordCalibrationRow(ScanIter at, const QVector<double>& values)
-{
-    // A line per row after the first, as the rows begin.
-    if (at.cy != at.cyFirst)
-        qDebug() << "progress" << at.rowProgress();
-    // A block whose centre lies outside the image has no spectrum: its "shift" would be minus the
-    // standard's edge energy, written into the image pixels it overlaps, so it is left out.
-    const int n = at.blocksPerRow();
-    at.cx = at.cxFirst;
-    for (int b = 0; b < n && 2 * b + 1 < values.size(); ++b, at.cx += at.xstep) {
-        if (values[2 * b] == 0)
-            continue;
-        const double v = values[2 * b + 1];
-        eShiftMap.setData(at.cx, at.cy, at.xw, at.yw, v);
-        calibValues.append(v);
-    }
-}
-
-void Body::finishCalibration()
-{
-    const QVector<double>& values = calibValues;
-    double minV = std::numeric_limits<double>::quiet_NaN();
-    double maxV = minV;
-    for (int i = 0; i < values.size(); ++i) {
-        const double v = values[i];
-        if (i == 0 || v < minV)
-            minV = v;
-        if (i == 0 || v > maxV)
-            maxV = v;
-    }
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    const double mean = values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : sum / values.size();
-    double sq = 0;
-    for (double v : values)
-        sq += (v - mean) * (v - mean);
-    const double sigma = values.isEmpty() ? mean : std::sqrt(sq / values.size());
-    // No block centre in the image: no statistics, shown as empty fields rather than "nan".
-    auto stat = [&values](double v) { return values.isEmpty() ? QString() : QString::number(v, 'g', 6); };
-    calibCtrl->DEMin->setText(stat(minV));
-    calibCtrl->DEMax->setText(stat(maxV));
-    calibCtrl->DEAvr->setText(stat(mean));
-    calibCtrl->DESigma->setText(stat(sigma));
-
-    eShiftMap.genImg();
-    dispA->update();
-    logMsg(QStringLiteral("End Calibration   "));
-    calibValues.clear();
+    auto* r = new CalibRun(eShiftMap, calibCtrl, dispA, this);
+    adoptRun(r);
+    r->start(calibScan, std::make_shared<CalibAreaWork>(blockStack(), stdSpectrum.halfLevelEnergy(0.5, 0)), done);
 }
 
 void Body::clearShiftMap() { eShiftMap.clear(); }

@@ -234,7 +234,7 @@ void Body::showXafsSpectrum()
     const BlockSums sums = blockSums(cursorX, cursorY, xw, yw, true);
     const XafsSpectrum xs(spectrumOf(sums), victoreen, d);
     const double h = spectrumPlot->setSpectrum(xs);
-    if (!busy2D)
+    if (!mappingRuns())
         analyzer->analyzeAndShowSpectrum(xs);
 
     Position->setText(QString::asprintf("(% 4d, % 4d)", cursorX, cursorY));

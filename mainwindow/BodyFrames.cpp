@@ -2,7 +2,6 @@
 #include "mainwindow/Body.h"
 
 #include "analysis/Analyzer.h"
-#include "batch/BatchCtrl.h"
 #include "core/TiffData.h"
 #include "mainwindow/SelectDataFiles.h"
 #include "widgets/Kurvex.h"
@@ -52,15 +51,17 @@ TiffData* Body::currentActiveFrame() const
 
 Analyzed2DRes* Body::currentResultMap() const { return analyzer ? analyzer->currentResultMap() : nullptr; }
 
-bool Body::requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringList& files, bool newFile)
+bool Body::requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringList& files, bool newFile, const Completion& done)
 {
-    if (refuseStackChange())
+    if (refuseWhileAreaRuns("load")) {
+        done.fire(Completion::End::Refused);
         return false;
+    }
     if (newFile)
         clearStack(stack, panel);
     const LoadRange r = loadRangeOf(panel);
     // A "New" list replaces whatever the stack's loader still reads or has queued.
-    stack.requestLoad(inBatchLine, newFile);
+    stack.requestLoad(done, newFile);
     if (&stack == &i1Side)
         emit loadI1Files(files, r.skip, r.cutFirst, r.cutLast);
     else
@@ -68,13 +69,13 @@ bool Body::requestLoad(FrameStack& stack, SelectDataFiles* panel, const QStringL
     return true;
 }
 
-void Body::readI1Files(QStringList files, bool newFile)
+void Body::readI1Files(QStringList files, bool newFile, Completion done)
 {
-    if (requestLoad(i1Side, SelectI1Files, files, newFile) && newFile)
+    if (requestLoad(i1Side, SelectI1Files, files, newFile, done) && newFile)
         spectrumPlot->autoX = true;
 }
 
-void Body::readI0Files(QStringList files, bool newFile) { requestLoad(i0Side, SelectI0Files, files, newFile); }
+void Body::readI0Files(QStringList files, bool newFile, Completion done) { requestLoad(i0Side, SelectI0Files, files, newFile, done); }
 
 bool Body::takeFrame(TiffData* frame, int fNo, SelectDataFiles* panel, FrameStack& stack)
 {
@@ -177,9 +178,9 @@ void Body::endLoad(FrameStack& stack)
     } else {
         showXafsSpectrum();
     }
-    // A load replaced by a "New" list did not read what its line asked for.
-    if (end.request)
-        answerBatchLoad(end.abandoned ? std::max(end.failures, 1) : end.failures);
+    // A load replaced by a "New" list did not read what its line asked for, as one that could not
+    // read some of its files.
+    end.request.fire(end.abandoned || end.failures > 0 ? Completion::End::Failed : Completion::End::Done);
 }
 
 void Body::finishedLoadI1Files()
@@ -202,14 +203,6 @@ void Body::forgetProcSource(const QVector<TiffData*>& frames)
         imgProc.sourceFrame = nullptr;
 }
 
-// A batch load that could not read some of its files logs its line, as a failed save does.
-void Body::answerBatchLoad(int failures)
-{
-    if (failures > 0)
-        batchCtrl->showCmdErr(batchLine);
-    emit finishBatchExec();
-}
-
 void Body::clearStack(FrameStack& stack, SelectDataFiles* panel)
 {
     dispA->setData(nullptr);
@@ -222,17 +215,21 @@ void Body::clearStack(FrameStack& stack, SelectDataFiles* panel)
     stack.clear();
 }
 
-void Body::clearI1Files()
+bool Body::clearI1Files()
 {
-    if (!refuseWhileAreaRuns("clear"))
-        clearStack(i1Side, SelectI1Files);
+    if (refuseWhileAreaRuns("clear"))
+        return false;
+    clearStack(i1Side, SelectI1Files);
+    return true;
 }
 
 // The display forgets whatever it shows, an I1 frame too.
-void Body::clearI0Files()
+bool Body::clearI0Files()
 {
-    if (!refuseWhileAreaRuns("clear"))
-        clearStack(i0Side, SelectI0Files);
+    if (refuseWhileAreaRuns("clear"))
+        return false;
+    clearStack(i0Side, SelectI0Files);
+    return true;
 }
 
 void Body::showData(int no)

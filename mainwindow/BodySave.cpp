@@ -14,6 +14,7 @@
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
 #include "mainwindow/BlockSpectraFile.h"
+#include "mainwindow/BlockSpectraRun.h"
 #include "mainwindow/MapSave.h"
 #include "mainwindow/SaveDataCfg.h"
 #include "widgets/ColorBar.h"
@@ -69,7 +70,7 @@ void Body::setupSpectraDialog()
 {
     // A second press while a save runs stops it.
     connect(SaveEachSpectrum, &QPushButton::clicked, this, [this] {
-        if (!stopAreaRunOf(AreaRun::Spectra))
+        if (!stopRunOf(BlockSpectraRun::staticMetaObject, Completion()))
             spectraSaveDialog.show();
     });
 }
@@ -194,48 +195,40 @@ bool Body::saveEachSpectrum(QString fname)
     return false;
 }
 
-bool Body::saveEachNormalizedXafsSpectrum(QString fname) { return saveBlockSpectra(fname, BlockSpectrum::Normalized); }
+bool Body::saveEachNormalizedXafsSpectrum(QString fname, Completion done) { return saveBlockSpectra(fname, BlockSpectrum::Normalized, done); }
 
-bool Body::saveEachRawXafsSpectrum(QString fname) { return saveBlockSpectra(fname, BlockSpectrum::RawXafs); }
+bool Body::saveEachRawXafsSpectrum(QString fname, Completion done) { return saveBlockSpectra(fname, BlockSpectrum::RawXafs, done); }
 
-bool Body::saveEachRawSpectrum(QString fname) { return saveBlockSpectra(fname, BlockSpectrum::RawI1); }
+bool Body::saveEachRawSpectrum(QString fname, Completion done) { return saveBlockSpectra(fname, BlockSpectrum::RawI1, done); }
 
-bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind)
+bool Body::saveBlockSpectra(const QString& fname, BlockSpectrum kind, Completion done)
 {
-    if (refuseWhileAreaRuns("per-block spectra save"))
-        return false;
     ScanIter s;
-    if (!setupScanArea(s))
+    if (refuseRun("per-block spectra save", done))
         return false;
+    if (!setupScanArea(s)) {
+        done.fire(Completion::End::Failed);
+        return false;
+    }
     static const char* const titles[] = { "# Orvane Save Normalized Xafs Spectra 1.0", "# Orvane Save Raw Xafs Spectra 1.0", "# Orvane Save Raw Spectra 1.0" };
     const EnergyShiftGrid shifts(eShiftMap);
     auto file = std::make_unique<BlockSpectraFile>(fileNameWithSuffix(fname, QStringLiteral("dat")), s, kind != BlockSpectrum::RawI1, shifts);
-    if (!file->open(titles[static_cast<int>(kind)]))
+    if (!file->open(titles[static_cast<int>(kind)])) {
+        done.fire(Completion::End::Failed);
         return false;
+    }
     using SpectraKind = BlockSpectraWork::Kind;
     const SpectraKind spectraKind = kind == BlockSpectrum::RawI1 ? SpectraKind::RawI1
         : kind == BlockSpectrum::RawXafs                         ? SpectraKind::RawXafs
                                                                  : SpectraKind::PostBasedLocal;
-    auto work = std::make_shared<BlockSpectraWork>(blockStack(), shifts, targetVictoreen(), spectraKind);
-    spectraPerBlock = work->outputs();
-    spectraFile = std::move(file);
-    if (!startAreaRun(AreaRun::Spectra, s, std::move(work))) {
-        spectraFile.reset();
-        return false;
-    }
+    auto* r = new BlockSpectraRun(this);
+    adoptRun(r);
+    // The end of a save that was not stopped tells whether the file was replaced.
+    const Completion saved([this, done](Completion::End how) {
+        if (how == Completion::End::Done || how == Completion::End::Failed)
+            emit blockSpectraSaved(how == Completion::End::Done);
+        done.fire(how);
+    });
+    r->start(s, std::move(file), std::make_shared<BlockSpectraWork>(blockStack(), shifts, targetVictoreen(), spectraKind), saved);
     return true;
-}
-
-void Body::addSpectraRow(ScanIter at, const QVector<double>& values)
-{
-    if (!spectraFile)
-        return;
-    qDebug() << "Save Xafs Spectra : Progress" << double(at.cy - at.y0) / double(at.y1 - at.y0) * 100;
-    spectraFile->addRow(at, values, spectraPerBlock);
-}
-
-void Body::finishBlockSpectra()
-{
-    const std::unique_ptr<BlockSpectraFile> file = std::move(spectraFile);
-    emit blockSpectraSaved(file && file->commit());
 }

@@ -1,14 +1,12 @@
-// The block walk shared by the mappings, the calibration, the Q-info collection, the Fourier
-// correlation and the per-block spectra files, and the glue to the area engine that runs them.
+// The block walk shared by every area analysis, and what their starts share: one run at a time,
+// none while a load of the stacks is still arriving.
 #include "mainwindow/Body.h"
 
-#include "analysis/AreaEngine.h"
-#include "core/Log.h"
+#include "analysis/AreaRun.h"
 #include "core/ScanIter.h"
 #include "core/TiffData.h"
-#include "mainwindow/BlockSpectraFile.h"
+#include "mainwindow/MappingRuns.h"
 
-#include <QDateTime>
 #include <QDebug>
 
 bool Body::setupScanArea(ScanIter& it) const
@@ -22,125 +20,49 @@ bool Body::setupScanArea(ScanIter& it) const
     return true;
 }
 
-void Body::setupAreaEngine()
-{
-    areaEngine = new AreaEngine(this);
-    connect(areaEngine, &AreaEngine::rowDone, this, &Body::areaRowDone);
-    connect(areaEngine, &AreaEngine::finished, this, &Body::areaRunFinished);
-}
-
 BlockStack Body::blockStack() const { return BlockStack(i1Frames, i0Frames, imgWidth, imgHeight, FluoType->isChecked()); }
 
-bool Body::startAreaRun(AreaRun kind, const ScanIter& walk, std::shared_ptr<const AreaWork> work)
-{
-    if (areaEngine->isRunning())
-        return false;
-    areaRun = kind;
-    areaByBatch = inBatchLine;
-    return areaEngine->start(walk, std::move(work));
-}
+bool Body::areaRuns() const { return run && run->isRunning(); }
 
-bool Body::stopAreaRunOf(AreaRun kind)
-{
-    if (areaRun != kind || !areaEngine->isRunning())
-        return false;
-    const bool byBatch = stopAreaRun();
-    qDebug() << "Area analysis stopped";
-    answerBatchLine(inBatchLine || byBatch);
-    return true;
-}
+bool Body::mappingRuns() const { return areaRuns() && qobject_cast<MappingRun*>(run); }
 
-bool Body::stopAreaRun()
+bool Body::refuseWhileAreaRuns(const char* what) const
 {
-    areaEngine->stop();
-    areaRun = AreaRun::None;
-    // A stopped save leaves the old file as it was.
-    spectraFile.reset();
-    const bool byBatch = areaByBatch;
-    areaByBatch = false;
-    return byBatch;
-}
-
-bool Body::refuseWhileAreaRuns(const char* what)
-{
-    if (!areaEngine || !areaEngine->isRunning())
+    if (!areaRuns())
         return false;
     qDebug() << "An area analysis is running: no" << what << "until it ends";
-    if (inBatchLine)
-        logMsg(QStringLiteral("Err: an area analysis is running"));
     return true;
 }
 
-bool Body::refuseStackChange()
+bool Body::refuseRun(const char* what, const Completion& done) const
 {
-    if (!refuseWhileAreaRuns("load"))
+    if (refuseWhileAreaRuns(what)) {
+        done.fire(Completion::End::Refused);
+        return true;
+    }
+    // A run started now would read the frames arrived so far and miss the rest.
+    if (i1Side.isLoading() || i0Side.isLoading()) {
+        qDebug() << "A load is running: no" << what << "until it ends";
+        done.fire(Completion::End::Refused);
+        return true;
+    }
+    return false;
+}
+
+void Body::adoptRun(AreaRun* r)
+{
+    // The last run may be answering: it goes once it has returned.
+    if (run)
+        run->deleteLater();
+    run = r;
+}
+
+bool Body::stopRunOf(const QMetaObject& kind, const Completion& done)
+{
+    if (!areaRuns() || !run->metaObject()->inherits(&kind))
         return false;
-    // The load a batch line asked for will not come to end its line.
-    if (inBatchLine)
-        emit finishBatchExec();
+    run->stop();
+    qDebug() << "Area analysis stopped";
+    done.fire();
     return true;
-}
-
-void Body::areaRowDone(int row, const QVector<double>& values)
-{
-    ScanIter at = areaEngine->walk();
-    at.cy = at.cyFirst + row * at.ystep;
-    const bool last = row + 1 >= at.rowCount();
-    switch (areaRun) {
-    case AreaRun::Lcf:
-    case AreaRun::Elems:
-        recordMappingRow(at, values, last);
-        break;
-    case AreaRun::RA:
-        recordRARow(at, values);
-        break;
-    case AreaRun::Calib:
-        recordCalibrationRow(at, values);
-        break;
-    case AreaRun::QInfo:
-        if (row > 0)
-            qDebug().noquote() << QDateTime::currentDateTime().toString(QStringLiteral("%1 yy/MM/dd hh:mm:ss.zzz")).arg(at.cy);
-        qInfoValues += values;
-        break;
-    case AreaRun::Fourier:
-        addFourierRow(values);
-        break;
-    case AreaRun::Spectra:
-        addSpectraRow(at, values);
-        break;
-    case AreaRun::None:
-        break;
-    }
-}
-
-void Body::areaRunFinished()
-{
-    const AreaRun kind = areaRun;
-    areaRun = AreaRun::None;
-    const bool byBatch = areaByBatch;
-    areaByBatch = false;
-    switch (kind) {
-    case AreaRun::Lcf:
-    case AreaRun::Elems:
-        finishMapping();
-        break;
-    case AreaRun::RA:
-        generateRAResImage();
-        break;
-    case AreaRun::Calib:
-        finishCalibration();
-        break;
-    case AreaRun::QInfo:
-        finishQInfo();
-        break;
-    case AreaRun::Fourier:
-        finishFourier();
-        break;
-    case AreaRun::Spectra:
-        finishBlockSpectra();
-        break;
-    case AreaRun::None:
-        break;
-    }
-    answerBatchLine(byBatch);
 }

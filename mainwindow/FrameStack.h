@@ -1,6 +1,8 @@
 #ifndef ORVANE_MAINWINDOW_FRAMESTACK_H
 #define ORVANE_MAINWINDOW_FRAMESTACK_H
 
+#include "core/Completion.h"
+
 #include <QQueue>
 #include <QVector>
 
@@ -15,8 +17,8 @@ class TiffData;
 // the loader's signals to its own slots.
 class FrameStack {
 public:
-    // What is kept of a load from its request to its end: true when a batch line asked for it.
-    using Request = bool;
+    // What is kept of a load from its request to its end: whom its end answers.
+    using Request = Completion;
     struct Ended {
         Request request;
         int failures; // files of the load that could not be read

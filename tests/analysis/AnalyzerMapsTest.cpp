@@ -138,7 +138,7 @@ void AnalyzerMapsTest::scaleEditsReachTheirKindOfMap()
     QCOMPARE(a.raDMutMap.fixedMax, 2.5);
     QCOMPARE(a.raRestMap.fixedMax, 2.5);
     QCOMPARE(a.raRatioMap.fixedMax, 0.0);
-    for (int k = 0; k < ElemCtrl::mapKinds; ++k)
+    for (int k = 0; k < ElemsResult::kinds; ++k)
         QCOMPARE(a.elems[0]->map(k)->fixedMax, 2.5);
     QCOMPARE(a.elemsCorMap.fixedMax, -1e300); // never given a fixed range
 }

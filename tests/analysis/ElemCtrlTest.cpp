@@ -25,10 +25,10 @@ void ElemCtrlTest::newRowShowsItsMembers()
     QCOMPARE(row.ratio, 1.0);
     QCOMPARE(row.stdRatio, 1.0);
     const QStringList names { "Elem Ctrl 0", "Elem Ctrl N", "Elem Ctrl MP", "Elem Ctrl MM", "Elem Ctrl DE", "Elem Ctrl ROI", "Elem Ctrl NROI" };
-    for (int k = 0; k < ElemCtrl::mapKinds; ++k)
+    for (int k = 0; k < ElemsResult::kinds; ++k)
         QCOMPARE(row.map(k)->name, names[k]);
     QVERIFY(row.map(-1) == nullptr);
-    QVERIFY(row.map(ElemCtrl::mapKinds) == nullptr);
+    QVERIFY(row.map(ElemsResult::kinds) == nullptr);
 }
 
 void ElemCtrlTest::standardRatioFollowsItsField_data()

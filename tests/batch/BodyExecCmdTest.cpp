@@ -5,6 +5,7 @@
 #include "analysis/LCFReference.h"
 #include "batch/BatchCtrl.h"
 #include "batch/CmdTables.h"
+#include "common/AreaWait.h"
 #include "common/CalibStack.h"
 #include "common/Compare.h"
 #include "common/FrameFiles.h"
@@ -185,7 +186,6 @@ private slots:
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("7"));
         QCOMPARE(body.SelectI0Files->CutFirst->text(), QStringLiteral("2"));
         QCOMPARE(body.batchWindow()->BatchLogs->toPlainText(), QStringLiteral("SKIP_I1 : 7\nCut_F_I0 : 2\nErr: nosuch 1 \necho hiErr: quit_not\n"));
-        QVERIFY(!body.inBatchLine);
     }
 
     // Each command writes its own field of its own target, converted as the language says; for the
@@ -770,6 +770,59 @@ private slots:
     // A mapping line stays in flight until its mapping has ended (LCF, elements) or completes after
     // the whole walk (residual absorption); with no frame loaded each completes at once. In both
     // cases the next line runs only afterwards and nothing is reported.
+    // An area analysis asked for while a load of the stacks is still arriving would read half a
+    // stack, and a load or clear during a run would change what it reads: each is refused with its
+    // debug line, and a batch line asking for it completes at once with its "Err:" in the log.
+    void refusedBesideOtherWork_data()
+    {
+        QTest::addColumn<bool>("duringLoad"); // else during a mapping of the button
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        const QString loading = QStringLiteral("A load is running: no %1 until it ends");
+        const QString mapping = QStringLiteral("An area analysis is running: no %1 until it ends");
+        QTest::newRow("LCF mapping during a load") << true << "analyzer_exec_LCF" << loading.arg("mapping");
+        QTest::newRow("element mapping during a load") << true << "analyzer_exec_elems" << loading.arg("mapping");
+        QTest::newRow("residual absorption during a load") << true << "analyzer_exec_ra" << loading.arg("residual-absorption mapping");
+        QTest::newRow("calibration during a load") << true << "calib_exec" << loading.arg("calibration");
+        QTest::newRow("load during a mapping") << false << "load_I1_files add %1" << mapping.arg("load");
+        QTest::newRow("clear during a mapping") << false << "clear_I0_files" << mapping.arg("clear");
+    }
+    void refusedBesideOtherWork()
+    {
+        QFETCH(bool, duringLoad);
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        Body body;
+        const QStringList f = frames(3, QStringLiteral("r"));
+        QCOMPARE(f.size(), 3);
+        LoadEnd end(body.i1Stack().loader());
+        QSignalSpy loaded(&end, &LoadEnd::done);
+        body.readI1Files(f, true);
+        if (!duringLoad) {
+            QVERIFY(loaded.wait(20000));
+            QCoreApplication::processEvents();
+            body.startLCF2DAnalysis();
+            QVERIFY(body.areaRuns());
+        }
+        body.batchWindow()->clearLog();
+        CmdLine cmd;
+        cmd.setLine(line.arg(quoted(f[0])));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        {
+            MessageCapture capture;
+            body.execCmdSlot(cmd, false);
+            QCOMPARE(MessageCapture::messages().count(message), 1);
+        }
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(body.batchWindow()->BatchLogs->toPlainText(), QStringLiteral("Err: %1\n").arg(cmd.runLine));
+        QCOMPARE(body.areaRuns(), !duringLoad);
+        QVERIFY(!body.i0Stack().isLoading());
+        QVERIFY(duringLoad ? loaded.count() == 1 || loaded.wait(20000) : waitForArea(body));
+        QCoreApplication::processEvents();
+        QCOMPARE(body.i1Stack().frames().count(), 3);
+        QCOMPARE(done.count(), 1);
+    }
+
     void mappingLines_data()
     {
         QTest::addColumn<QString>("line");
@@ -794,7 +847,7 @@ private slots:
                 + QStringLiteral("load_I1_files new %1 %2 %3 %4\nseek_image 0\n").arg(quoted(f[0]), quoted(f[1]), quoted(f[2]), quoted(f[3]));
         }
         QVERIFY(run(body, script + line + QStringLiteral("\nskip_i1 4")));
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.areaRuns());
         QCOMPARE(body.SelectI1Files->Skip->text(), QStringLiteral("4"));
         const QString log = body.batchWindow()->BatchLogs->toPlainText();
         QVERIFY2(!log.contains(QStringLiteral("Err:")), qPrintable(log));

@@ -3,15 +3,18 @@
 
 // Waits until the main window's running area analysis, if any, has ended and been recorded.
 
-#include "analysis/AreaEngine.h"
+#include "analysis/AreaRun.h"
 #include "mainwindow/Body.h"
 
 #include <QSignalSpy>
 
 inline bool waitForArea(Body& body, int ms = 20000)
 {
-    QSignalSpy finished(body.areaEngine, &AreaEngine::finished);
-    return !body.areaEngine->isRunning() || finished.wait(ms);
+    AreaRun* run = body.areaRun();
+    if (!run || !run->isRunning())
+        return true;
+    QSignalSpy ended(run, &AreaRun::ended);
+    return ended.wait(ms);
 }
 
 #endif

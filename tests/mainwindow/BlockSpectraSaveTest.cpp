@@ -94,7 +94,7 @@ private slots:
         QSignalSpy saved(&body, &Body::blockSpectraSaved);
         QVERIFY(body.saveEachSpectrum(name));
         // The rows come back through the event loop: the call returns with nothing replaced yet.
-        QVERIFY(body.areaEngine->isRunning());
+        QVERIFY(body.areaRuns());
         QVERIFY(!QFile::exists(name));
         QVERIFY(saved.wait(20000));
         QCOMPARE(saved.count(), 1);
@@ -120,11 +120,11 @@ private slots:
         QVERIFY(writeBytes(name, "old\n"));
         QSignalSpy saved(&body, &Body::blockSpectraSaved);
         QVERIFY(body.saveEachSpectrum(name));
-        QVERIFY(body.areaEngine->isRunning());
+        QVERIFY(body.areaRuns());
         body.clearI1Files();
         QCOMPARE(body.i1Stack().frames().size(), 9);
         body.SaveEachSpectrum->click();
-        QVERIFY(!body.areaEngine->isRunning());
+        QVERIFY(!body.areaRuns());
         QVERIFY(!body.spectraDialog()->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(saved.count(), 0);

@@ -156,9 +156,7 @@ private slots:
         });
         // Marked as a batch line's load, the window reports the end once it has handled it.
         QSignalSpy ended(&body, &Body::finishBatchExec);
-        body.inBatchLine = true;
-        body.readI1Files(names, true);
-        body.inBatchLine = false;
+        body.readI1Files(names, true, body.lineCompletion(CmdLine()));
         QVERIFY(ended.wait(20000));
         QCOMPARE(body.i1Stack().frames().count(), 3);
         QVERIFY(sent > 0);

@@ -2,6 +2,7 @@
 // runs, and the result-map overlay follows the map it designates.
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
+#include "common/AreaWait.h"
 #include "common/FrameFiles.h"
 #include "common/StackLoad.h"
 #include "core/Globals.h"
@@ -43,9 +44,11 @@ private slots:
         QCOMPARE(a->currentSpectrum.y(2), body.spectrumWindow()->mainSpectrum.y(2));
         QCOMPARE(a->analysisPlot->mainSpectrum.size(), 3);
 
-        body.busy2D = true;
+        body.startLCF2DAnalysis();
+        QVERIFY(body.mappingRuns());
         body.showXafsSpectrum(4, 4);
         QCOMPARE(sent.count(), 1); // the panel goes with its request still in the worker
+        QVERIFY(waitForArea(body));
     }
 
     void overlayFollowsTheDesignatedMap()

@@ -122,9 +122,7 @@ private slots:
 
         if (panelI0First)
             body.readI0Files(files(QStringLiteral("i0"), 10), true);
-        body.inBatchLine = batchI1;
-        body.readI1Files(files(QStringLiteral("i1"), 10, broken), true);
-        body.inBatchLine = false;
+        body.readI1Files(files(QStringLiteral("i1"), 10, broken), true, batchI1 ? body.lineCompletion(CmdLine()) : Completion());
         QCOMPARE(body.i1Stack().loadsPending(), 1);
         QVERIFY(i1Ended.count() == 1 || i1Ended.wait(20000));
         if (panelI0First)
@@ -156,7 +154,9 @@ private slots:
         Body body;
         const FrameStack& stack = i1 ? body.i1Stack() : body.i0Stack();
         SelectDataFiles* panel = i1 ? body.SelectI1Files : body.SelectI0Files;
-        const auto read = [&](const QStringList& names) { i1 ? body.readI1Files(names, true) : body.readI0Files(names, true); };
+        const auto read = [&](const QStringList& names, const Completion& done) {
+            i1 ? body.readI1Files(names, true, done) : body.readI0Files(names, true, done);
+        };
         const QStringList old = files(QStringLiteral("old"), 40);
         const QStringList fresh = files(QStringLiteral("new"), 3);
         LoadEnd end(stack.loader());
@@ -178,13 +178,11 @@ private slots:
             QMetaObject::invokeMethod(
                 stack.loader(), [&hold] { hold.acquire(); }, Qt::QueuedConnection);
         }
-        body.inBatchLine = true;
-        read(old);
-        body.inBatchLine = false;
+        read(old, body.lineCompletion(CmdLine()));
         if (oldRunning)
             QTRY_VERIFY_WITH_TIMEOUT(stack.frames().size() == 1, 20000);
         QVERIFY(stack.isLoading());
-        read(fresh);
+        read(fresh, Completion());
         hold.release();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
 

@@ -20,11 +20,13 @@
 #include "core/Globals.h"
 #include "core/TiffData.h"
 #include "mainwindow/CalibCtrl.h"
+#include "mainwindow/MappingRuns.h"
 #include "mainwindow/SelectDataFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -104,13 +106,11 @@ template <class T> T* panelWidget(Analyzer* a, const char* name) { return a->fin
 QString panelText(Analyzer* a, const char* name) { return panelWidget<QLabel>(a, name)->text(); }
 void clickPanel(Analyzer* a, const char* name) { panelWidget<QPushButton>(a, name)->click(); }
 
-// Runs f as the batch executor runs a mapping line, so that the mapping answers the interpreter.
-void asBatchLine(Body& body, const std::function<void()>& f)
-{
-    body.inBatchLine = true;
-    f();
-    body.inBatchLine = false;
-}
+// A batch line's completion, as the executor hands it to a mapping it starts.
+Completion batchLine(Body& body) { return body.lineCompletion(CmdLine()); }
+
+// The running or last LCF mapping.
+const LcfMappingRun* lcfRun(const Body& body) { return qobject_cast<const LcfMappingRun*>(body.areaRun()); }
 
 } // namespace
 
@@ -138,23 +138,24 @@ private slots:
         // At every row: the progress and whether the fraction map has an image.
         QStringList progress;
         QVector<bool> imaged;
-        connect(body.areaEngine, &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
-            progress << panelText(a, "Progress");
-            imaged << a->lcfRefs[0]->maps[1]->imageValid;
-        });
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
-        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
-        QVERIFY(body.busy2D);
+        body.startLCF2DAnalysis(batchLine(body));
+        // The rows come in later passes of the event loop.
+        connect(body.areaRun()->areaEngine(), &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
+            progress << panelText(a, "Progress");
+            imaged << a->lcfRefs[0]->maps[1]->imageValid;
+        });
+        QVERIFY(body.mappingRuns());
         QVERIFY(a->contAccess);
         QCOMPARE(panelText(a, "Progress"), QStringLiteral(" 0.00"));
         QCOMPARE(done.count(), 0);
         QVERIFY(done.wait(20000));
         QTest::qWait(50); // nothing may follow the end
         QCOMPARE(done.count(), 1);
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.mappingRuns());
         QVERIFY(!a->contAccess);
         // The blocks are fitted by the engine, not sent to the panel's worker.
         QCOMPARE(sent.count() + elemsSent.count(), 0);
@@ -165,11 +166,11 @@ private slots:
         QCOMPARE(imaged, (QVector<bool> { dispOnTime, dispOnTime }));
 
         // Maps kind-major: the amount maps of the four rows, then their fraction maps.
-        QCOMPARE(body.lcfResMaps.size(), 8);
+        QCOMPARE(lcfRun(body)->resultMaps().size(), 8);
         for (int i = 0; i < 8; ++i) {
-            QVERIFY(body.lcfResMaps[i] == a->lcfRefs[i % 4]->maps[i / 4]);
-            QCOMPARE(body.lcfResMaps[i]->no(), i);
-            QVERIFY(body.lcfResMaps[i]->imageValid);
+            QVERIFY(lcfRun(body)->resultMaps()[i] == a->lcfRefs[i % 4]->maps[i / 4]);
+            QCOMPARE(lcfRun(body)->resultMaps()[i]->no(), i);
+            QVERIFY(lcfRun(body)->resultMaps()[i]->imageValid);
         }
         for (int y = 0; y < lcfH; ++y) {
             for (int x = 0; x < lcfW; ++x) {
@@ -184,6 +185,40 @@ private slots:
         // Rows out of use take nothing: their maps stay zeros.
         QCOMPARE(a->lcfRefs[2]->maps[0]->valueAt(0, 0), 0.0);
         QCOMPARE(a->lcfRefs[2]->maps[0]->dataMax, -1e300);
+    }
+
+    // Disp. on Time only shows the maps while they fill: the images a mapping ends on are byte for
+    // byte those of the same mapping without it.
+    void dispOnTimeEndsOnTheSameImages_data()
+    {
+        QTest::addColumn<bool>("elems");
+        QTest::newRow("LCF") << false;
+        QTest::newRow("elements") << true;
+    }
+    void dispOnTimeEndsOnTheSameImages()
+    {
+        QFETCH(bool, elems);
+        QVector<QImage> shown[2];
+        for (int onTime = 0; onTime < 2; ++onTime) {
+            QTemporaryDir dir;
+            Body body;
+            QVERIFY(setUpLcf(body, dir));
+            Analyzer* a = body.analysisPanel();
+            a->setTargetElements(QStringLiteral("Fe Ni"));
+            panelWidget<QCheckBox>(a, elems ? "ElemsDispOnTime" : "DispOnTime")->setChecked(onTime == 1);
+            if (elems)
+                body.startElems2DAnalysis();
+            else
+                body.startLCF2DAnalysis();
+            QVERIFY(waitForArea(body));
+            const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : lcfRun(body)->resultMaps();
+            for (Analyzed2DRes* m : maps) {
+                QVERIFY(m->imageValid);
+                shown[onTime] << m->image->copy();
+            }
+        }
+        QCOMPARE(shown[1].size(), elems ? 2 * ElemsResult::kinds + 2 : 8);
+        QVERIFY(shown[1] == shown[0]);
     }
 
     // A block that no combination of the references matches, so the fractions are the least-squares
@@ -210,7 +245,7 @@ private slots:
         a->setLCFStd(0, true, 0, r1, QStringLiteral("0"));
         a->setLCFStd(1, true, 0, r2, QStringLiteral("0"));
         QSignalSpy done(&body, &Body::finishBatchExec);
-        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
+        body.startLCF2DAnalysis(batchLine(body));
         QVERIFY(done.wait(20000));
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 3; ++x) {
@@ -249,7 +284,7 @@ private slots:
         body.showXafsSpectrum(0, 0); // in flight when the mapping starts
         QCOMPARE(sent.count(), 1);
         const XafsSpectrum shown = a->currentSpectrum;
-        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
+        body.startLCF2DAnalysis(batchLine(body));
         QCOMPARE(sent.count(), 1);
 
         const QString before = body.Position->text();
@@ -285,15 +320,15 @@ private slots:
         QVERIFY(setUpLcf(body, dir));
         Analyzer* a = body.analysisPanel();
         QSignalSpy done(&body, &Body::finishBatchExec);
-        const auto start = [&] { asBatchLine(body, [&] { body.startLCF2DAnalysis(); }); };
+        const auto start = [&] { body.startLCF2DAnalysis(batchLine(body)); };
         start();
-        start(); // stops
-        QVERIFY(!body.busy2D);
+        body.startLCF2DAnalysis(); // the button stops it, which answers the line
+        QVERIFY(!body.mappingRuns());
         QVERIFY(!a->contAccess);
-        QVERIFY(!body.areaEngine->isRunning());
+        QVERIFY(!body.areaRuns());
         QCOMPARE(done.count(), 1);
         start();
-        QVERIFY(body.busy2D);
+        QVERIFY(body.mappingRuns());
         QVERIFY(done.wait(20000));
         QTest::qWait(50); // the stopped run must not answer again
         QCOMPARE(done.count(), 2);
@@ -314,10 +349,10 @@ private slots:
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
 
-        asBatchLine(body, [&] { body.startLCF2DAnalysis(); });
+        body.startLCF2DAnalysis(batchLine(body));
         clickPanel(a, "AskAnalyzeElems"); // completes the mapping's batch line
-        QVERIFY(!body.busy2D);
-        QVERIFY(!body.areaEngine->isRunning());
+        QVERIFY(!body.mappingRuns());
+        QVERIFY(!body.areaRuns());
         QCOMPARE(done.count(), 1);
         QCOMPARE(elemsSent.count(), 0);
         QTest::qWait(50);
@@ -337,8 +372,8 @@ private slots:
         const QVector<TiffData*> frames = body.i1Stack().frames();
         QSignalSpy done(&body, &Body::finishBatchExec);
         body.startLCF2DAnalysis();
-        QVERIFY(body.areaEngine->isRunning());
-        asBatchLine(body, [&] { body.readI1Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true); });
+        QVERIFY(body.areaRuns());
+        body.readI1Files(QStringList { dir.filePath(QStringLiteral("stack0.tif")) }, true, batchLine(body));
         QCOMPARE(done.count(), 1);
         QVERIFY(!body.i1Stack().isLoading());
         body.clearI1Files();
@@ -388,7 +423,7 @@ private slots:
         if (kind == 3) {
             const QString name = dir.filePath(QStringLiteral("spectra.dat"));
             bool started = false;
-            asBatchLine(body, [&] { started = body.saveEachRawSpectrum(name); });
+            started = body.saveEachRawSpectrum(name, batchLine(body));
             QVERIFY(started);
             QVERIFY(done.wait(20000));
             // A line per block that reaches the image: (5 / 3 + 1) x (6 / 3 + 1) at most.
@@ -398,17 +433,15 @@ private slots:
             QVERIFY(lines.size() < 30);
             return;
         }
-        asBatchLine(body, [&] {
-            if (kind == 0)
-                body.startLCF2DAnalysis();
-            else if (kind == 1)
-                body.startRA2DAnalysis();
-            else
-                body.execCalibration();
-        });
+        if (kind == 0)
+            body.startLCF2DAnalysis(batchLine(body));
+        else if (kind == 1)
+            body.startRA2DAnalysis(batchLine(body));
+        else
+            body.execCalibration(batchLine(body));
         QVERIFY(done.wait(20000));
         QCOMPARE(done.count(), 1);
-        QVERIFY(!body.areaEngine->isRunning());
+        QVERIFY(!body.areaRuns());
         const Analyzed2DRes& m = kind == 0 ? *a->lcfRefs[0]->maps[1] : kind == 1 ? a->raDMutMap : body.energyShiftMap();
         QVERIFY(std::isfinite(m.dataMin) && std::isfinite(m.dataMax));
         QVERIFY(m.dataMin <= m.dataMax);
@@ -429,17 +462,17 @@ private slots:
         Body body;
         QVERIFY(setUpLcf(body, dir));
         QSignalSpy done(&body, &Body::finishBatchExec);
-        const auto start = [&] { calibration ? body.execCalibration() : body.startRA2DAnalysis(); };
-        asBatchLine(body, start);
-        QVERIFY(body.areaEngine->isRunning());
-        start();
-        QVERIFY(!body.areaEngine->isRunning());
+        const auto start = [&](Completion line) { calibration ? body.execCalibration(line) : body.startRA2DAnalysis(line); };
+        start(batchLine(body));
+        QVERIFY(body.areaRuns());
+        start(Completion());
+        QVERIFY(!body.areaRuns());
         QCOMPARE(done.count(), 1);
         QTest::qWait(50);
         QCOMPARE(done.count(), 1);
         QVERIFY(!body.analysisPanel()->raRatioMap.imageValid);
         // A new start runs to its end.
-        asBatchLine(body, start);
+        start(batchLine(body));
         QVERIFY(done.wait(20000));
         QCOMPARE(done.count(), 2);
     }
@@ -465,16 +498,16 @@ private slots:
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.inBatchLine = byBatch;
-        if (kind == 0)
-            clickPanel(a, "AskAnalyze");
+        if (!byBatch)
+            clickPanel(a, kind == 0 ? "AskAnalyze" : kind == 1 ? "AskAnalyzeElems" : "AskRAAnalyze");
+        else if (kind == 0)
+            body.startLCF2DAnalysis(batchLine(body));
         else if (kind == 1)
-            clickPanel(a, "AskAnalyzeElems");
+            body.startElems2DAnalysis(batchLine(body));
         else
-            clickPanel(a, "AskRAAnalyze");
-        body.inBatchLine = false;
+            body.startRA2DAnalysis(batchLine(body));
         QCOMPARE(done.count(), answers);
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.mappingRuns());
         QVERIFY(!a->contAccess);
         QCOMPARE(sent.count() + elemsSent.count(), 0);
         QCOMPARE(panelText(a, "Progress"), QStringLiteral("0%"));
@@ -507,18 +540,15 @@ private slots:
         Body body;
         QVERIFY(setUpLcf(body, dir));
         QSignalSpy done(&body, &Body::finishBatchExec);
-        body.inBatchLine = startByBatch;
-        body.startLCF2DAnalysis();
-        body.inBatchLine = stop == 2;
+        body.startLCF2DAnalysis(startByBatch ? batchLine(body) : Completion());
         if (stop == 1 || stop == 2)
-            body.startLCF2DAnalysis();
-        body.inBatchLine = false;
+            body.startLCF2DAnalysis(stop == 2 ? batchLine(body) : Completion());
         if (stop == 3)
             body.execCalibration();
         // A stop is synchronous: nothing of the stopped run is left to wait for.
-        QCOMPARE(body.areaEngine->isRunning(), stop == 0 || stop == 3);
+        QCOMPARE(body.areaRuns(), stop == 0 || stop == 3);
         QVERIFY(waitForArea(body));
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.mappingRuns());
         QCOMPARE(done.count(), answers);
     }
 
@@ -541,17 +571,17 @@ private slots:
         QSignalSpy done(&body, &Body::finishBatchExec);
 
         clickPanel(a, "AskAnalyzeElems"); // the panel shows its LCF mode: an element mapping all the same
-        QVERIFY(body.busy2D);
+        QVERIFY(body.mappingRuns());
         QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral(" 0.00"));
         QVERIFY(waitForArea(body));
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.mappingRuns());
         QCOMPARE(done.count(), 0); // started by the button: no batch line to complete
         QCOMPARE(elemsSent.count() + sent.count(), 0);
         QVERIFY(!a->contAccess);
         QCOMPARE(panelText(a, "ElemsProgress"), QStringLiteral("100.00"));
 
         // Kind-major over the rows, then the two correlation maps, each numbered by its place.
-        const QVector<Analyzed2DRes*> maps = body.elemsResMaps();
+        const QVector<Analyzed2DRes*> maps = ElemsMappingRun::mapsOf(*a);
         QCOMPARE(maps.size(), 16);
         QVERIFY(maps[1] == a->elems[1]->map(0));
         QVERIFY(maps[2] == a->elems[0]->map(1));
@@ -614,16 +644,16 @@ private slots:
         };
 
         clickPanel(a, "AskAnalyzeElems");
-        QVERIFY(body.busy2D);
+        QVERIFY(body.mappingRuns());
         rebuild(QStringLiteral("Cu-K"));
         QVERIFY(waitForArea(body));
-        QVERIFY(!body.busy2D);
+        QVERIFY(!body.mappingRuns());
 
         rebuild(QStringLiteral("Zn-K Cu-K"));
         QCOMPARE(a->elems.size(), 2);
         body.generateElemsResImages();
-        const QVector<Analyzed2DRes*> maps = body.elemsResMaps();
-        QCOMPARE(maps.size(), 2 * ElemCtrl::mapKinds + 2);
+        const QVector<Analyzed2DRes*> maps = ElemsMappingRun::mapsOf(*a);
+        QCOMPARE(maps.size(), 2 * ElemsResult::kinds + 2);
         QVERIFY(maps[0] == a->elems[0]->map(0));
         QVERIFY(maps[1] == a->elems[1]->map(0));
         QCOMPARE(body.dispA->overlayer, a->currentResultMap());
@@ -644,8 +674,8 @@ private slots:
         panelWidget<QLineEdit>(a, "BGVDMut")->setText(QStringLiteral("0.5"));
         body.dispA->setSelectedArea(5, 0, 6, 3);
         QSignalSpy done(&body, &Body::finishBatchExec);
-        asBatchLine(body, [&] { body.startElems2DAnalysis(); });
-        QCOMPARE(body.elemsScan.cx, 6);
+        body.startElems2DAnalysis(batchLine(body));
+        QCOMPARE(qobject_cast<const ElemsMappingRun*>(body.areaRun())->walk().cx, 6);
         QVERIFY(done.wait(20000));
         ElemCtrl* fe = a->elems[0];
         for (int y = 0; y < 3; ++y) {

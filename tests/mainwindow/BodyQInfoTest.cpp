@@ -176,14 +176,14 @@ private slots:
     {
         Body body;
         QVERIFY(prepare(body));
-        QCOMPARE(body.analyzer2->windowTitle(), QStringLiteral("Analyzer2"));
-        body.analyzer2->CollectQInfo->click();
+        QCOMPARE(body.qInfoPanel()->windowTitle(), QStringLiteral("Analyzer2"));
+        body.qInfoPanel()->CollectQInfo->click();
         QVERIFY(waitForArea(body));
         QVERIFY(qinfoText().endsWith(block41));
 
         // A single pre-edge point cannot carry the three-term form: the block lines change.
         body.calibrationPanel()->TargetBGVictreen->setChecked(true);
-        body.analyzer2->CollectQInfo->click();
+        body.qInfoPanel()->CollectQInfo->click();
         QVERIFY(waitForArea(body));
         const QStringList lines = qinfoText().split('\n');
         QCOMPARE(lines.size(), 7);

@@ -13,6 +13,8 @@ class FrameStackTest : public QObject {
     {
         return memoryFrame(2, 2, [v](int, int) { return v; }).release();
     }
+    // A request someone waits on (a batch line's), or none.
+    static Completion waited() { return Completion([](Completion::End) { }); }
 
 private slots:
     // Loads end oldest first; every load before a replacing one is abandoned (its frames freed, the
@@ -20,22 +22,22 @@ private slots:
     void replacedLoadsDropTheirFrames()
     {
         FrameStack stack;
-        stack.requestLoad(true, false);
+        stack.requestLoad(waited(), false);
         QVERIFY(stack.take(frame(1)));
-        stack.requestLoad(false, false); // queued behind, replaced too
-        stack.requestLoad(false, true);
+        stack.requestLoad(Completion(), false); // queued behind, replaced too
+        stack.requestLoad(Completion(), true);
         QCOMPARE(stack.loadsPending(), 3);
         QVERIFY(!stack.take(frame(2)));
         stack.countFailure();
         const FrameStack::Ended first = stack.endLoad();
-        QVERIFY(first.request);
+        QVERIFY(first.request.waiting());
         QCOMPARE(first.failures, 1);
         QVERIFY(first.abandoned);
         QVERIFY(stack.endLoad().abandoned);
         QVERIFY(stack.take(frame(3)));
         QVERIFY(stack.take(frame(4)));
         const FrameStack::Ended last = stack.endLoad();
-        QVERIFY(!last.request);
+        QVERIFY(!last.request.waiting());
         QCOMPARE(last.failures, 0);
         QVERIFY(!last.abandoned);
         QVERIFY(!stack.isLoading());
@@ -49,14 +51,14 @@ private slots:
     void addedListKeepsTheRunningLoad()
     {
         FrameStack stack;
-        stack.requestLoad(false, false);
-        stack.requestLoad(true, false);
+        stack.requestLoad(Completion(), false);
+        stack.requestLoad(waited(), false);
         QVERIFY(stack.take(frame(1)));
         QVERIFY(!stack.endLoad().abandoned);
         QVERIFY(stack.take(frame(2)));
-        QVERIFY(stack.endLoad().request);
+        QVERIFY(stack.endLoad().request.waiting());
         const FrameStack::Ended unexpected = stack.endLoad();
-        QVERIFY(!unexpected.request);
+        QVERIFY(!unexpected.request.waiting());
         QVERIFY(!unexpected.abandoned);
         QCOMPARE(stack.frames().size(), 2);
     }

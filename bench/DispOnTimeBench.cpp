@@ -1,0 +1,196 @@
+// The LCF and element mappings through the real main window, 1 x 1 blocks over a side x side stack
+// of 64 energies (two references, two element rows), with and without "Disp. on Time"; mode 2
+// rebuilds every result map's image after every row, as Disp. on Time once did, for comparison in
+// the same run. Also the Q-info collection, which writes its file off the window's thread. Each
+// reports the longest pass of the window's event loop. Run headless (QT_QPA_PLATFORM=offscreen).
+
+#include "analysis/Analyzer.h"
+#include "analysis/AreaRun.h"
+#include "bench/RandomFrames.h"
+#include "bench/StallClock.h"
+#include "core/Globals.h"
+#include "mainwindow/Body.h"
+#include "mainwindow/MappingRuns.h"
+#include "mainwindow/SelectDataFiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int energies = 64;
+constexpr double firstE = 7000;
+constexpr double stepE = 5;
+
+QTemporaryDir& benchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The frames of one side, written once.
+const QStringList& frameFiles(int side)
+{
+    static std::map<int, QStringList> names;
+    QStringList& n = names[side];
+    if (n.isEmpty()) {
+        const QString dir = QDir(benchDir().path()).filePath(QString::number(side));
+        QDir().mkpath(dir);
+        n = writeRandomStack(dir, energies, side, 11, 20000, 40000);
+    }
+    return n;
+}
+
+// A reference whose edge steps at edge eV; empty when it could not be written.
+QString referenceFile(double edge)
+{
+    const QString name = QDir(benchDir().path()).filePath(QStringLiteral("ref%1.dat").arg(edge));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&f);
+    for (int k = 0; k < energies; ++k) {
+        const double e = firstE + stepE * k;
+        out << e << ' ' << (e < edge ? 0.0 : 1.0) << '\n';
+    }
+    return name;
+}
+
+void waitFor(const std::function<bool()>& ready)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+}
+
+// A window with the side x side stack loaded and 1 x 1 blocks.
+void loadStack(Body& body, int side)
+{
+    SelectDataFiles* panel = body.SelectI1Files;
+    panel->setEngByCalc(true);
+    panel->setEvenInEng(true);
+    panel->setDispUnit(0);
+    panel->setEngCalcStart(firstE);
+    panel->setEngCalcDelta(stepE);
+    body.HWidth->setText(QStringLiteral("0"));
+    body.VWidth->setText(QStringLiteral("0"));
+    body.readI1Files(frameFiles(side), true);
+    waitFor([&body] { return !body.i1Stack().isLoading(); });
+}
+
+// Runs the area analysis that start starts to its end, with `during` just after the start; the
+// seconds it took and the longest pass of the window's event loop in ms.
+struct Timed {
+    double seconds = 0;
+    double longestMs = 0;
+};
+Timed timeRun(Body& body, const std::function<void()>& start, const std::function<void()>& during = nullptr)
+{
+    QEventLoop loop;
+    const StallClock stalls;
+    QElapsedTimer run;
+    run.start();
+    start();
+    if (during)
+        during();
+    if (body.areaRuns()) {
+        QObject::connect(body.areaRun(), &AreaRun::ended, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return { run.nsecsElapsed() * 1e-9, stalls.longestMs() };
+}
+
+void report(benchmark::State& state, const Timed& t, int side)
+{
+    state.counters["longest_stall_ms"] = t.longestMs;
+    state.counters["blocks_per_s"] = t.seconds > 0 ? double(side) * side / t.seconds : 0;
+}
+
+// kind 0: LCF with two references, 1: elements with two rows. mode 0: without Disp. on Time;
+// 1: with it; 2: every map's image rebuilt after every row.
+void BM_Mapping(benchmark::State& state)
+{
+    const bool elems = state.range(0) == 1;
+    const int side = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    Timed t;
+    for (auto _ : state) {
+        Body body;
+        loadStack(body, side);
+        Analyzer* a = body.analysisPanel();
+        a->setLCFStd(0, true, 0, referenceFile(7080), QStringLiteral("0"));
+        a->setLCFStd(1, true, 0, referenceFile(7160), QStringLiteral("0"));
+        a->setTargetElements(QStringLiteral("Fe Co"));
+        a->findChild<QCheckBox*>(elems ? QStringLiteral("ElemsDispOnTime") : QStringLiteral("DispOnTime"))->setChecked(mode == 1);
+        const auto start = [&body, elems] { elems ? body.startElems2DAnalysis() : body.startLCF2DAnalysis(); };
+        const auto everyRow = [&body, mode, a, elems] {
+            const auto* run = qobject_cast<const MappingRun*>(body.areaRun());
+            if (mode != 2 || !run)
+                return;
+            const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : qobject_cast<const LcfMappingRun*>(run)->resultMaps();
+            QObject::connect(run->areaEngine(), &AreaEngine::rowDone, run, [maps] {
+                for (Analyzed2DRes* m : maps)
+                    m->genImg();
+            });
+        };
+        t = timeRun(body, start, everyRow);
+        state.SetIterationTime(t.seconds);
+        if (!qobject_cast<const MappingRun*>(body.areaRun()))
+            state.SkipWithError("the mapping did not run");
+    }
+    report(state, t, side);
+}
+
+// The Q-info collection, qinfo.dat written into a folder of the benchmark's.
+void BM_QInfo(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(benchDir().path());
+    Timed t;
+    for (auto _ : state) {
+        Body body;
+        loadStack(body, side);
+        t = timeRun(body, [&body] { body.startCollectQInfo(); });
+        state.SetIterationTime(t.seconds);
+    }
+    QDir::setCurrent(here);
+    report(state, t, side);
+}
+
+} // namespace
+
+BENCHMARK(BM_QInfo)->ArgName("side")->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The old way (mode 2) at 1024 only: at 2048 it takes minutes.
+BENCHMARK(BM_Mapping)
+    ->ArgNames({ "elems", "side", "mode" })
+    ->ArgsProduct({ { 0, 1 }, { 1024 }, { 0, 1, 2 } })
+    ->ArgsProduct({ { 0, 1 }, { 2048 }, { 0, 1 } })
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    initGlobals();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
