@@ -9,7 +9,7 @@ RAAreaWork::RAAreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, b
 
 void RAAreaWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const
 {
-    const XafsSpectrum xs = analysedAt(x, y, xw, yw, b);
+    const XafsSpectrum& xs = analysedAt(x, y, xw, yw, b, XafsSpectrum::LinesOnly);
     const double pre = xs.pre.valueAt(energy);
     const double post = xs.post.valueAt(energy);
     const double dmut = post - pre;

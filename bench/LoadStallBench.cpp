@@ -10,7 +10,7 @@
 #include "core/TiffData.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "mainwindow/WindowSums.h"
+#include "core/BlockStack.h"
 #include "widgets/Kurvex.h"
 
 #include <QApplication>

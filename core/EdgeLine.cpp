@@ -123,15 +123,18 @@ void EdgeLine::fitVictoreen(const Spectrum& s, double eLow, double eHigh)
 
 void EdgeLine::evaluate(const Spectrum& s)
 {
+    // s.x(i), read straight from the points: the line is evaluated for every block of a map.
+    const XY* p = s.points.constData();
+    const double sh = s.shifted ? s.shift : 0.0;
     if (victoreen) {
         refill(s.size(), [&](int i) {
-            const double e = s.x(i);
+            const double e = p[i].x - sh;
             const double l = energyWavelengthProduct / e;
             return XY(e, c0 + (c2 * l + c1) * l * l * l);
         });
     } else {
         refill(s.size(), [&](int i) {
-            const double e = s.x(i);
+            const double e = p[i].x - sh;
             return XY(e, c0 + slope * e);
         });
     }
