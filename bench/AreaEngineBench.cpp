@@ -19,6 +19,9 @@
 #include "core/TiffData.h"
 #include "mainwindow/BlockSpectraFile.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -271,6 +275,111 @@ void engineElements(benchmark::State& state) { newEngine(state, OldWork::Elems);
 void oldResidualAbsorption(benchmark::State& state) { oldEngine(state, OldWork::RA); }
 void engineResidualAbsorption(benchmark::State& state) { newEngine(state, OldWork::RA); }
 
+// Where an LCF block's time goes, one stage more per argument, on one thread over 16 rows:
+// 0 the block sums (the frame rows read a run of blocks at a time, the I0 sums interpolated),
+// 1 and the spectrum (mu t), 2 and its background lines fitted, 3 and the edge with the
+// double-normalised curve, 4 and the fit (the engine's LCF work).
+class StageWork : public AreaWork {
+public:
+    explicit StageWork(int stage_)
+        : AreaWork(scene().stack(), EnergyShiftGrid(), false)
+        , stage(stage_)
+        , lcf(scene().stack(), EnergyShiftGrid(), false, LCFFit(scene().refs, false))
+    {
+    }
+    int outputs() const override { return 7; }
+    void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override
+    {
+        if (stage == 0) {
+            stack().sums(x, y, xw, yw, true, b);
+            out[0] = b.i0.value(0);
+        } else if (stage == 1) {
+            stack().fillSpectrum(x, y, xw, yw, b);
+            out[0] = b.spectrum.y(0);
+        } else if (stage == 2) {
+            out[0] = analysedAt(x, y, xw, yw, b, XafsSpectrum::LinesOnly).pre.y(0);
+        } else if (stage == 3) {
+            out[0] = analysedAt(x, y, xw, yw, b, XafsSpectrum::EdgeValues | XafsSpectrum::DoubleNormalizedCurve).jump;
+        } else {
+            lcf.block(x, y, xw, yw, b, out);
+        }
+    }
+
+private:
+    int stage;
+    LCFAreaWork lcf;
+};
+
+void lcfStages(benchmark::State& state)
+{
+    const int before = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    const StageWork work(int(state.range(0)));
+    const ScanIter w = walkOf(oneCoreRows);
+    for (auto _ : state) {
+        const QVector<double> v = AreaEngine::runAll(w, work);
+        benchmark::DoNotOptimize(v.constData());
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(before);
+    state.counters["us_per_block"]
+        = benchmark::Counter(double(state.iterations()) * side * oneCoreRows / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * side * oneCoreRows);
+}
+
+// kB of a "VmRSS:" or "VmHWM:" line of /proc/self/status; 0 where there is none.
+double statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// What an LCF run over the whole image holds beyond its inputs and its result maps, as the window
+// runs it: the engine started on the event loop, every row recorded into maps allocated (and
+// touched) beforehand. The peak resident size during the run over the size before it, in MB; the
+// peak is reset first (Linux clear_refs 5).
+void engineMemory(benchmark::State& state)
+{
+    int argc = 1;
+    char name[] = "AreaEngineBench";
+    char* argv[] = { name, nullptr };
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    const std::shared_ptr<const AreaWork> work = newWork(OldWork::Lcf);
+    const int per = work->outputs();
+    const ScanIter w = walkOf(side);
+    std::vector<double> maps(static_cast<size_t>(side) * side * per, 1.0);
+    double held = 0;
+    for (auto _ : state) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            state.SkipWithError("the peak resident size cannot be reset");
+            return;
+        }
+        clear.close();
+        const double before = statusKb("VmRSS:");
+        AreaEngine engine;
+        QEventLoop loop;
+        QObject::connect(&engine, &AreaEngine::rowDone,
+            [&](int row, const QVector<double>& v) { std::copy(v.constBegin(), v.constEnd(), maps.begin() + static_cast<size_t>(row) * side * per); });
+        QObject::connect(&engine, &AreaEngine::finished, &loop, &QEventLoop::quit);
+        engine.start(w, work);
+        loop.exec();
+        held = (statusKb("VmHWM:") - before) / 1024;
+    }
+    benchmark::DoNotOptimize(maps.data());
+    state.counters["held_MB"] = held;
+    state.counters["maps_MB"] = double(maps.size()) * sizeof(double) / (1024 * 1024);
+    state.counters["batch_MB_cap"] = AreaEngine::batchBytes / (1024 * 1024);
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 struct FrameSum {
     using result_type = quint64;
     quint64 operator()(const TiffData* f) const
@@ -320,14 +429,14 @@ void engineQInfo(benchmark::State& state)
 }
 
 // The normalised block spectra of the per-block spectra file; 32 rows, as their values (397 a
-// block) for the whole image would take 0.8 GB at once where the save holds a row at a time.
+// block) for the whole image would take 13 GB at once where the save holds a row at a time.
 void engineSpectra(benchmark::State& state)
 {
     const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
     runEngine(state, work, 32);
 }
 
-// The text of the per-block spectra file, 512 blocks a row with 198 points each, into a file
+// The text of the per-block spectra file, a row of blocks with 198 points each, into a file
 // never committed (the temporary file goes with the writer). Arg 1: one row, formatted on one
 // thread as the window formatted every row before; arg 32: 32 rows, formatted on the pool while
 // the calling thread writes them in order, as the save does now.
@@ -350,12 +459,17 @@ void spectraText(benchmark::State& state)
 } // namespace
 
 BENCHMARK(floorPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(oldLcf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(lcfStages)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oldLcf)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oldLcf)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(engineLcf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(oldElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(oldElements)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oldElements)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(engineElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(oldResidualAbsorption)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(oldResidualAbsorption)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oldResidualAbsorption)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(engineResidualAbsorption)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engineMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(engineCalibration)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineQInfo)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineSpectra)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -21,32 +21,6 @@ void Spectrum::clear()
     maxYIndex = 1879048193;
 }
 
-double Spectrum::valueAt(double x) const
-{
-    const int n = points.size();
-    if (n == 0)
-        return 0;
-    const XY* p = points.constData();
-    if (n == 1)
-        return p[0].y;
-    const double s = readShift();
-    if (x <= p[0].x - s)
-        return interpolate(x, p[0].x - s, p[0].y, p[1].x - s, p[1].y);
-    if (x >= p[n - 1].x - s)
-        return interpolate(x, p[n - 2].x - s, p[n - 2].y, p[n - 1].x - s, p[n - 1].y);
-    int lo = 0;
-    int hi = n - 1;
-    int mid = (n - 1) / 2;
-    while (lo < hi - 1) {
-        if (p[mid].x - s > x)
-            hi = mid;
-        else
-            lo = mid;
-        mid = (lo + hi) / 2;
-    }
-    return interpolate(x, p[lo].x - s, p[lo].y, p[hi].x - s, p[hi].y);
-}
-
 bool Spectrum::crosses(int i, double level, int direction) const
 {
     const double y0 = points.at(i).y;

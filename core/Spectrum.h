@@ -55,7 +55,13 @@ public:
     double maxX() const { return maxPoint.x - readShift(); }
 
     // Linear between points, linear through the two end points beyond either end.
-    double valueAt(double x) const;
+    double valueAt(double x) const
+    {
+        const XY* p = points.constData();
+        return valueAt(x, [p](int i) { return p[i].y; });
+    }
+    // The same with point i's value yAt(i) in place of its y: a curve at these points' energies.
+    template <typename Y> double valueAt(double x, Y yAt) const;
     // direction: 0 upward, 1 downward, 2 either.
     int levelCrossing(double ratio, int direction) const;
     double halfLevelEnergy(double ratio, int direction) const;
@@ -72,6 +78,32 @@ private:
     double level(double ratio) const { return minPoint.y + ratio * (maxPoint.y - minPoint.y); }
     bool crosses(int i, double level, int direction) const;
 };
+
+template <typename Y> double Spectrum::valueAt(double x, Y yAt) const
+{
+    const int n = points.size();
+    if (n == 0)
+        return 0;
+    const XY* p = points.constData();
+    if (n == 1)
+        return yAt(0);
+    const double s = readShift();
+    if (x <= p[0].x - s)
+        return interpolate(x, p[0].x - s, yAt(0), p[1].x - s, yAt(1));
+    if (x >= p[n - 1].x - s)
+        return interpolate(x, p[n - 2].x - s, yAt(n - 2), p[n - 1].x - s, yAt(n - 1));
+    int lo = 0;
+    int hi = n - 1;
+    int mid = (n - 1) / 2;
+    while (lo < hi - 1) {
+        if (p[mid].x - s > x)
+            hi = mid;
+        else
+            lo = mid;
+        mid = (lo + hi) / 2;
+    }
+    return interpolate(x, p[lo].x - s, yAt(lo), p[hi].x - s, yAt(hi));
+}
 
 template <typename F> void Spectrum::refill(int n, F pointAt)
 {

@@ -40,10 +40,11 @@ XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCo
 void XafsSpectrum::analyze(bool useVictoreen, unsigned derived)
 {
     const double eh = halfLevelEnergy(0.5, 0);
-    pre.fit(*this, eh + preStart, eh + preEnd, useVictoreen);
-    post.fit(*this, eh + postStart, eh + postEnd, useVictoreen);
+    const bool evaluate = !(derived & LineFitsOnly);
+    pre.fit(*this, eh + preStart, eh + preEnd, useVictoreen, evaluate);
+    post.fit(*this, eh + postStart, eh + postEnd, useVictoreen, evaluate);
     if (size() > 0)
-        normalize(eh, derived);
+        normalize(eh, evaluate ? derived : LinesOnly);
 }
 
 void XafsSpectrum::analyzeIfData(bool useVictoreen)

@@ -50,6 +50,9 @@ public:
         DoubleNormalizedCurve = 16,
         Everything = 31,
         PointsOnly = 32, // nor the lines: the points alone, for analyses that read nothing else
+        // The lines' coefficients alone, without their points (read through EdgeLine::valueAlong)
+        // and nothing derived from them: for analyses that read the lines at one energy.
+        LineFitsOnly = 64,
     };
 
     XafsSpectrum() = default;

@@ -5,10 +5,8 @@
 
 #include <QVector>
 
-// Window sums shared by the spectrum and the profiles at the cursor. Each result equals what
-// TiffData::windowSum and interpolateWindowSum give position by position; only the work is shared.
-// The I0 frames they interpolate between are those of i0BracketAt. The block spectrum's sums are
-// BlockStack's.
+// Window sums shared by the profiles at the cursor (the block spectrum's are BlockStack's). Each
+// result equals what TiffData::windowSum gives position by position; only the work is shared.
 
 // windowSum(x, at, dx, dy) for x = 0 .. count - 1 (alongRow), or windowSum(at, y, dx, dy) for
 // y = 0 .. count - 1. Integer samples are summed exactly, so the shared partial sums give the

@@ -162,6 +162,7 @@ private slots:
         QTest::newRow("everything") << unsigned(XafsSpectrum::Everything);
         QTest::newRow("edge and double-normalised curve") << unsigned(XafsSpectrum::EdgeValues | XafsSpectrum::DoubleNormalizedCurve);
         QTest::newRow("lines only") << unsigned(XafsSpectrum::LinesOnly);
+        QTest::newRow("line fits only") << unsigned(XafsSpectrum::LineFitsOnly);
         QTest::newRow("points only") << unsigned(XafsSpectrum::PointsOnly);
     }
     void refilledSpectrumAsFresh()
@@ -192,9 +193,17 @@ private slots:
             const XafsSpectrum& got = b.spectrum;
             QVERIFY(sameCurve(got, fresh));
             QCOMPARE(got.eCorr, eCorr);
-            const bool lines = !(derived & XafsSpectrum::PointsOnly);
+            const bool lines = !(derived & (XafsSpectrum::PointsOnly | XafsSpectrum::LineFitsOnly));
             QVERIFY(sameCurve(got.pre, lines ? fresh.pre : empty));
             QVERIFY(sameCurve(got.post, lines ? fresh.post : empty));
+            // Lines fitted without their points read as the evaluated lines do, inside the
+            // spectrum, on a point, and beyond either end.
+            if (derived & XafsSpectrum::LineFitsOnly) {
+                for (double e : { 7003.0, 7100.0, 6800.0, 7500.0 }) {
+                    QVERIFY(sameBits(got.pre.valueAlong(got, e), fresh.pre.valueAt(e)));
+                    QVERIFY(sameBits(got.post.valueAlong(got, e), fresh.post.valueAt(e)));
+                }
+            }
             const bool edge = derived & XafsSpectrum::EdgeValues;
             QVERIFY(sameBits(got.e0, edge ? fresh.e0 : 0.0));
             QVERIFY(sameBits(got.jump, edge ? fresh.jump : 0.0));
