@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -225,19 +226,34 @@ std::shared_ptr<const AreaWork> newWork(OldWork::Kind kind)
     return std::make_shared<RAAreaWork>(s.stack(), EnergyShiftGrid(), false, 7150, 1.0);
 }
 
-// rows of the image, on `threads` pool threads (0: all).
-void runEngine(benchmark::State& state, const AreaWork& work, int rows)
+// work over walk as the window runs it: started on the event loop, every row recorded into maps
+// (walk's blocks times the work's values) as it arrives.
+void runOnLoop(const std::shared_ptr<const AreaWork>& work, const ScanIter& walk, std::vector<double>& maps)
+{
+    const size_t perRow = static_cast<size_t>(walk.blocksPerRow()) * work->outputs();
+    AreaEngine engine;
+    QEventLoop loop;
+    QObject::connect(
+        &engine, &AreaEngine::rowDone, [&](int row, const QVector<double>& v) { std::copy(v.constBegin(), v.constEnd(), maps.begin() + row * perRow); });
+    QObject::connect(&engine, &AreaEngine::finished, &loop, &QEventLoop::quit);
+    engine.start(walk, work);
+    loop.exec();
+}
+
+// rows of the image, on `threads` pool threads (0: all), into maps allocated beforehand.
+void runEngine(benchmark::State& state, const std::shared_ptr<const AreaWork>& work, int rows)
 {
     const int threads = int(state.range(0));
     const int before = QThreadPool::globalInstance()->maxThreadCount();
     if (threads > 0)
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const ScanIter w = walkOf(rows);
-    for (auto _ : state) {
-        const QVector<double> v = AreaEngine::runAll(w, work);
-        benchmark::DoNotOptimize(v.constData());
-    }
+    std::vector<double> maps(static_cast<size_t>(rows) * w.blocksPerRow() * work->outputs(), 1.0);
+    for (auto _ : state)
+        runOnLoop(work, w, maps);
+    benchmark::DoNotOptimize(maps.data());
     state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    // Microseconds of one thread's time a block (shown as "s").
     state.counters["us_per_block_core"] = benchmark::Counter(double(state.iterations()) * side * rows / 1e6 / QThreadPool::globalInstance()->maxThreadCount(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     QThreadPool::globalInstance()->setMaxThreadCount(before);
@@ -259,13 +275,13 @@ bool sameAsOld(benchmark::State& state, OldWork::Kind kind, const AreaWork& work
     return true;
 }
 
-void oldEngine(benchmark::State& state, OldWork::Kind kind) { runEngine(state, OldWork(kind, scene()), rowsOf(state)); }
+void oldEngine(benchmark::State& state, OldWork::Kind kind) { runEngine(state, std::make_shared<OldWork>(kind, scene()), rowsOf(state)); }
 
 void newEngine(benchmark::State& state, OldWork::Kind kind)
 {
     const std::shared_ptr<const AreaWork> work = newWork(kind);
     if (sameAsOld(state, kind, *work))
-        runEngine(state, *work, rowsOf(state));
+        runEngine(state, work, rowsOf(state));
 }
 
 void oldLcf(benchmark::State& state) { oldEngine(state, OldWork::Lcf); }
@@ -345,18 +361,13 @@ double statusKb(const char* key)
 // peak is reset first (Linux clear_refs 5).
 void engineMemory(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "AreaEngineBench";
-    char* argv[] = { name, nullptr };
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, argv);
     const std::shared_ptr<const AreaWork> work = newWork(OldWork::Lcf);
-    const int per = work->outputs();
     const ScanIter w = walkOf(side);
-    std::vector<double> maps(static_cast<size_t>(side) * side * per, 1.0);
+    std::vector<double> maps(static_cast<size_t>(side) * side * work->outputs(), 1.0);
     double held = 0;
     for (auto _ : state) {
+        // What earlier benchmarks freed goes back, so the run cannot hide in it.
+        malloc_trim(0);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
             state.SkipWithError("the peak resident size cannot be reset");
@@ -364,13 +375,7 @@ void engineMemory(benchmark::State& state)
         }
         clear.close();
         const double before = statusKb("VmRSS:");
-        AreaEngine engine;
-        QEventLoop loop;
-        QObject::connect(&engine, &AreaEngine::rowDone,
-            [&](int row, const QVector<double>& v) { std::copy(v.constBegin(), v.constEnd(), maps.begin() + static_cast<size_t>(row) * side * per); });
-        QObject::connect(&engine, &AreaEngine::finished, &loop, &QEventLoop::quit);
-        engine.start(w, work);
-        loop.exec();
+        runOnLoop(work, w, maps);
         held = (statusKb("VmHWM:") - before) / 1024;
     }
     benchmark::DoNotOptimize(maps.data());
@@ -416,24 +421,15 @@ void floorPass(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(frames.size()) * side * side * 2);
 }
 
-void engineCalibration(benchmark::State& state)
-{
-    const CalibAreaWork work(scene().stack(), 7100);
-    runEngine(state, work, side);
-}
+void engineCalibration(benchmark::State& state) { runEngine(state, std::make_shared<CalibAreaWork>(scene().stack(), 7100), side); }
 
-void engineQInfo(benchmark::State& state)
-{
-    const QInfoAreaWork work(scene().stack(), EnergyShiftGrid(), false);
-    runEngine(state, work, side);
-}
+void engineQInfo(benchmark::State& state) { runEngine(state, std::make_shared<QInfoAreaWork>(scene().stack(), EnergyShiftGrid(), false), side); }
 
 // The normalised block spectra of the per-block spectra file; 32 rows, as their values (397 a
 // block) for the whole image would take 13 GB at once where the save holds a row at a time.
 void engineSpectra(benchmark::State& state)
 {
-    const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
-    runEngine(state, work, 32);
+    runEngine(state, std::make_shared<BlockSpectraWork>(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal), 32);
 }
 
 // The text of the per-block spectra file, a row of blocks with 198 points each, into a file
@@ -475,4 +471,14 @@ BENCHMARK(engineQInfo)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engineSpectra)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(spectraText)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The engine hands its rows on through the event loop of a core application.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
