@@ -21,6 +21,75 @@ void Spectrum::clear()
     maxYIndex = 1879048193;
 }
 
+namespace {
+
+// The first of the smallest (below) or largest values of one strided run of the points: an
+// entry replaces the one held only when strictly beyond it, as append compares, so NaN never
+// enters and of equal values (-0 and +0 among them) the first stays.
+struct Extreme {
+    double value;
+    int index = -1; // -1 while none was beyond the starting value
+    template <bool below> void take(double v, int i)
+    {
+        if (below ? v < value : v > value) {
+            value = v;
+            index = i;
+        }
+    }
+    // The other run's extreme where it is beyond this one, or equal and earlier.
+    template <bool below> void merge(const Extreme& o)
+    {
+        if (o.index < 0)
+            return;
+        if (index < 0 || (below ? o.value < value : o.value > value) || (o.value == value && o.index < index)) {
+            value = o.value;
+            index = o.index;
+        }
+    }
+};
+
+} // namespace
+
+void Spectrum::takeExtremes()
+{
+    // Four runs of every fourth point, each with its own comparisons: one chain of comparisons
+    // through every point would wait on each, and refills run for every block of a map.
+    constexpr int runs = 4;
+    Extreme loX[runs], hiX[runs], loY[runs], hiY[runs];
+    for (int r = 0; r < runs; ++r) {
+        loX[r].value = loY[r].value = 1e300;
+        hiX[r].value = hiY[r].value = -1e300;
+    }
+    const XY* p = points.constData();
+    const int n = points.size();
+    int i = 0;
+    for (; i + runs <= n; i += runs) {
+        for (int r = 0; r < runs; ++r) {
+            loX[r].take<true>(p[i + r].x, i + r);
+            hiX[r].take<false>(p[i + r].x, i + r);
+            loY[r].take<true>(p[i + r].y, i + r);
+            hiY[r].take<false>(p[i + r].y, i + r);
+        }
+    }
+    for (int r = 0; i < n; ++i, ++r) {
+        loX[r].take<true>(p[i].x, i);
+        hiX[r].take<false>(p[i].x, i);
+        loY[r].take<true>(p[i].y, i);
+        hiY[r].take<false>(p[i].y, i);
+    }
+    for (int r = 1; r < runs; ++r) {
+        loX[0].merge<true>(loX[r]);
+        hiX[0].merge<false>(hiX[r]);
+        loY[0].merge<true>(loY[r]);
+        hiY[0].merge<false>(hiY[r]);
+    }
+    // Without an entry beyond the start, the extremes stay as after clear().
+    minPoint = XY(loX[0].value, loY[0].value);
+    maxPoint = XY(hiX[0].value, hiY[0].value);
+    minYIndex = loY[0].index < 0 ? -1879048193 : loY[0].index;
+    maxYIndex = hiY[0].index < 0 ? 1879048193 : hiY[0].index;
+}
+
 bool Spectrum::crosses(int i, double level, int direction) const
 {
     const double y0 = points.at(i).y;

@@ -75,6 +75,8 @@ protected:
     void takeOver(const Spectrum& s);
 
 private:
+    // The extremes n appends of the points would give, after a refill.
+    void takeExtremes();
     double level(double ratio) const { return minPoint.y + ratio * (maxPoint.y - minPoint.y); }
     bool crosses(int i, double level, int direction) const;
 };
@@ -113,32 +115,9 @@ template <typename F> void Spectrum::refill(int n, F pointAt)
         points = QVector<XY>();
     points.resize(n);
     XY* p = points.data();
-    // Extremes as after clear(), kept in locals: stores into the points could otherwise
-    // alias them.
-    XY lo(1e300, 1e300);
-    XY hi(-1e300, -1e300);
-    int loIndex = -1879048193;
-    int hiIndex = 1879048193;
-    for (int i = 0; i < n; ++i) {
-        const XY q = pointAt(i);
-        p[i] = q;
-        if (q.x < lo.x)
-            lo.x = q.x;
-        if (q.y < lo.y) {
-            lo.y = q.y;
-            loIndex = i;
-        }
-        if (q.x > hi.x)
-            hi.x = q.x;
-        if (q.y > hi.y) {
-            hi.y = q.y;
-            hiIndex = i;
-        }
-    }
-    minPoint = lo;
-    maxPoint = hi;
-    minYIndex = loIndex;
-    maxYIndex = hiIndex;
+    for (int i = 0; i < n; ++i)
+        p[i] = pointAt(i);
+    takeExtremes();
 }
 
 #endif
