@@ -330,12 +330,13 @@ void lcfStages(benchmark::State& state)
 {
     const int before = QThreadPool::globalInstance()->maxThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(1);
-    const StageWork work(int(state.range(0)));
+    // Through the engine's start: a blocking run would let the calling thread take rows too.
+    const auto work = std::make_shared<StageWork>(int(state.range(0)));
     const ScanIter w = walkOf(oneCoreRows);
-    for (auto _ : state) {
-        const QVector<double> v = AreaEngine::runAll(w, work);
-        benchmark::DoNotOptimize(v.constData());
-    }
+    std::vector<double> maps(static_cast<size_t>(oneCoreRows) * side * work->outputs());
+    for (auto _ : state)
+        runOnLoop(work, w, maps);
+    benchmark::DoNotOptimize(maps.data());
     QThreadPool::globalInstance()->setMaxThreadCount(before);
     state.counters["us_per_block"]
         = benchmark::Counter(double(state.iterations()) * side * oneCoreRows / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -432,14 +433,17 @@ void engineSpectra(benchmark::State& state)
     runEngine(state, std::make_shared<BlockSpectraWork>(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal), 32);
 }
 
-// The text of the per-block spectra file, a row of blocks with 198 points each, into a file
+// The text of the per-block spectra file, rows of 512 blocks with 198 points each, into a file
 // never committed (the temporary file goes with the writer). Arg 1: one row, formatted on one
 // thread as the window formatted every row before; arg 32: 32 rows, formatted on the pool while
 // the calling thread writes them in order, as the save does now.
+constexpr int textBlocks = 512;
+
 void spectraText(benchmark::State& state)
 {
     const BlockSpectraWork work(scene().stack(), EnergyShiftGrid(), false, BlockSpectraWork::Kind::PostBasedLocal);
-    const ScanIter w = walkOf(1);
+    ScanIter w;
+    w.setup(side, side, 0, 0, QRectF(0, 0, textBlocks, 1), -1, -1);
     const QVector<double> row = AreaEngine::runAll(w, work);
     const int rows = int(state.range(0));
     QTemporaryDir dir;
@@ -449,7 +453,7 @@ void spectraText(benchmark::State& state)
         for (int r = 0; r < rows; ++r)
             file.addRow(w, row, work.outputs());
     }
-    state.SetItemsProcessed(state.iterations() * side * rows);
+    state.SetItemsProcessed(state.iterations() * textBlocks * rows);
 }
 
 } // namespace
