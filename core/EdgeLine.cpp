@@ -31,12 +31,15 @@ template <int N> void solveSmall(const double (&m)[N][N], const double (&rhs)[N]
 // taken as ascending: the first at or above eHigh ends the scan.
 template <typename F> void forEachInWindow(const Spectrum& s, double eLow, double eHigh, F f)
 {
+    // s.x(i) and s.y(i), read straight from the points.
+    const XY* p = s.points.constData();
+    const double sh = s.shifted ? s.shift : 0.0;
     for (int i = 0; i < s.size(); ++i) {
-        const double x = s.x(i);
+        const double x = p[i].x - sh;
         if (x >= eHigh)
             break;
         if (x >= eLow)
-            f(x, s.y(i));
+            f(x, p[i].y);
     }
 }
 }
