@@ -5,12 +5,12 @@
 // as the window once did, for comparison in the same run. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "bench/RandomFrames.h"
+#include "core/BlockStack.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/SelectDataFiles.h"
-#include "core/BlockStack.h"
 #include "widgets/Kurvex.h"
 
 #include <QApplication>

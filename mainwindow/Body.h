@@ -3,9 +3,9 @@
 
 #include "ui_Body.h"
 
-#include "core/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
+#include "core/BlockStack.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
 #include "mainwindow/EnergyMapFile.h"
