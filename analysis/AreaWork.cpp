@@ -1,5 +1,7 @@
 #include "analysis/AreaWork.h"
 
+#include <algorithm>
+
 AreaWork::AreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen)
     : frames(stack)
     , shiftMap(shifts)
@@ -7,9 +9,11 @@ AreaWork::AreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, bool 
 {
 }
 
-XafsSpectrum AreaWork::analysedAt(int x, int y, int xw, int yw, BlockStack::Buffers& b) const
+const XafsSpectrum& AreaWork::analysedAt(int x, int y, int xw, int yw, BlockStack::Buffers& b, unsigned derived) const
 {
-    return XafsSpectrum(frames.xafsSpectrum(x, y, xw, yw, b), useVictoreen, shiftMap.at(x, y));
+    frames.fillSpectrum(x, y, xw, yw, b);
+    b.spectrum.reanalyze(useVictoreen, shiftMap.at(x, y), derived);
+    return b.spectrum;
 }
 
 QVector<double> AreaWork::runRow(const ScanIter& walk, int row, const std::atomic<bool>* cancel) const
@@ -19,10 +23,14 @@ QVector<double> AreaWork::runRow(const ScanIter& walk, int row, const std::atomi
     QVector<double> out(n * per, 0.0);
     BlockStack::Buffers b;
     const int cy = walk.cyFirst + row * walk.ystep;
+    // A row outside the image has no block to read.
+    const bool pixels = walk.xw == 0 && walk.yw == 0 && frames.contains(0, cy);
     int cx = walk.cxFirst;
     for (int k = 0; k < n; ++k, cx += walk.xstep) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             break;
+        if (pixels && k % BlockStack::rowRun == 0)
+            frames.fillRow(cy, cx, walk.xstep, std::min(BlockStack::rowRun, n - k), b);
         block(cx, cy, walk.xw, walk.yw, b, out.data() + k * per);
     }
     return out;

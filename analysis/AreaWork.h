@@ -1,8 +1,8 @@
 #ifndef ANALYSIS_AREAWORK_H
 #define ANALYSIS_AREAWORK_H
 
-#include "analysis/BlockStack.h"
 #include "analysis/EnergyShiftGrid.h"
+#include "core/BlockStack.h"
 #include "core/ScanIter.h"
 #include "core/XafsSpectrum.h"
 
@@ -26,14 +26,17 @@ public:
     virtual void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const = 0;
 
     // The values of row `row` of walk (row 0 first): outputs() per block, left to right, 0 for the
-    // blocks not reached before cancel was set. Blocks one by one through block().
+    // blocks not reached before cancel was set. Blocks one by one through block(); one-pixel
+    // blocks in runs whose samples are read a frame row at a time.
     virtual QVector<double> runRow(const ScanIter& walk, int row, const std::atomic<bool>* cancel) const;
 
     const BlockStack& stack() const { return frames; }
 
 protected:
-    // The block spectrum analysed with the background model and the block centre's energy shift.
-    XafsSpectrum analysedAt(int x, int y, int xw, int yw, BlockStack::Buffers& b) const;
+    // The block spectrum analysed with the background model and the block centre's energy shift,
+    // as XafsSpectrum's constructor analyses it but deriving only the parts in derived; in b,
+    // until the next block.
+    const XafsSpectrum& analysedAt(int x, int y, int xw, int yw, BlockStack::Buffers& b, unsigned derived = XafsSpectrum::Everything) const;
 
 private:
     BlockStack frames;

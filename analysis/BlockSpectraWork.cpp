@@ -28,7 +28,7 @@ void BlockSpectraWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& 
         put(s.size(), [&](int i) { return XY(s.x(i), s.y(i)); });
     } else {
         // Energies as measured; the block's correction is written beside them by the caller.
-        const XafsSpectrum xs = analysedAt(x, y, xw, yw, b);
+        const XafsSpectrum& xs = analysedAt(x, y, xw, yw, b, XafsSpectrum::PostBasedLocalCurve);
         put(xs.size(), [&](int i) { return XY(xs.x(i), xs.postBasedLocal.y(i)); });
     }
 }

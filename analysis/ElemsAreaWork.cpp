@@ -15,7 +15,8 @@ ElemsAreaWork::ElemsAreaWork(const BlockStack& stack, const EnergyShiftGrid& shi
 
 void ElemsAreaWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const
 {
-    const ElemsResult r = ElemsFit::analyze(analysedAt(x, y, xw, yw, b), conds);
+    // The element analysis reads the block's points alone.
+    const ElemsResult r = ElemsFit::analyze(analysedAt(x, y, xw, yw, b, XafsSpectrum::PointsOnly), conds);
     const QVector<double>* lists[ElemsResult::kinds] = { &r.elemDmut, &r.elemRatio, &r.elemMuAbove, &r.elemMuBelow, &r.elemEdgeShift, &r.elemROI, &r.elemNROI };
     for (int k = 0; k < ElemsResult::kinds; ++k)
         for (int i = 0; i < rows; ++i)

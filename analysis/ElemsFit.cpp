@@ -69,6 +69,9 @@ double roiMean(const Spectrum& s, double start, double end, double base)
 ElemsResult ElemsFit::analyze(const XafsSpectrum& s, const ElemsRequest& req)
 {
     ElemsResult res;
+    // One allocation a list: the analysis runs for every block of a map.
+    for (QVector<double>* list : { &res.elemDmut, &res.elemMuAbove, &res.elemMuBelow, &res.elemEdgeShift, &res.elemROI, &res.elemNROI })
+        list->reserve(req.elems.size());
     for (const ElemInput& e : req.elems) {
         // keV in the table; an atomic number outside it gives 0.
         const double e0 = 1000 * edgeEnergyOf(e.z, e.edge);

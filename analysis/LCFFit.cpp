@@ -18,41 +18,17 @@ double shiftOf(const Spectrum& s) { return s.shifted ? s.shift : 0.0; }
 // shift, in the frame the curves were computed in.
 double curveEnergy(const LCFRefInput& ref, double x) { return x + shiftOf(ref.spectrum) - ref.curveShift; }
 
-// The references in use and the sample points inside their common energy window.
-struct FitPoints {
-    QVector<int> rows; // into the request's refs, ascending
-    QVector<int> index; // sample points that take part, in sample order
-    QVector<double> x; // their energies minus the sample's eCorr, eV
-};
-
-FitPoints fitPoints(const XafsSpectrum& s, const QVector<int>& rows, double lo, double hi)
-{
-    FitPoints f;
-    f.rows = rows;
-    f.index.reserve(s.size());
-    f.x.reserve(s.size());
-    for (int i = 0; i < s.size(); ++i) {
-        const double xi = s.x(i) - s.eCorr;
-        // A NaN energy fails both comparisons and takes no part.
-        if (lo <= xi && xi <= hi) {
-            f.index.append(i);
-            f.x.append(xi);
-        }
-    }
-    return f;
-}
-
-// Double-normalised values of every reference in use at every fit point, point-major:
+// Double-normalised values of every reference in use at every fit point x, point-major:
 // entry p * n + k is reference k at point p.
-QVector<double> lookups(const QVector<LCFRefInput>& refs, const QVector<char>& ascending, const FitPoints& f)
+QVector<double> lookups(const QVector<LCFRefInput>& refs, const QVector<int>& rows, const QVector<char>& ascending, const QVector<double>& x)
 {
-    const int n = f.rows.size();
-    QVector<double> v(f.x.size() * n);
+    const int n = rows.size();
+    QVector<double> v(x.size() * n);
     for (int k = 0; k < n; ++k) {
-        const LCFRefInput& ref = refs.at(f.rows.at(k));
+        const LCFRefInput& ref = refs.at(rows.at(k));
         CurveReader curve(ref.spectrum.doubleNormalizedPreBase, ascending.value(k) != 0);
-        for (int p = 0; p < f.x.size(); ++p) {
-            const double e = curveEnergy(ref, f.x.at(p));
+        for (int p = 0; p < x.size(); ++p) {
+            const double e = curveEnergy(ref, x.at(p));
             if (std::isnan(e))
                 qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
             v[p * n + k] = curve.valueAt(e);
@@ -61,129 +37,18 @@ QVector<double> lookups(const QVector<LCFRefInput>& refs, const QVector<char>& a
     return v;
 }
 
-// The normal equations A c = b of a linear least-squares fit with n unknowns.
-class NormalEquations {
-public:
-    explicit NormalEquations(int order)
-        : n(order)
-        , a(MatrixUtil::allocMatrix(order))
-        , b(MatrixUtil::allocVector(order))
-    {
-        MatrixUtil::zeroMatrix(n, a);
-        MatrixUtil::zeroVector(n, b);
-    }
-    ~NormalEquations()
-    {
-        MatrixUtil::freeMatrix(n, a);
-        MatrixUtil::freeVector(b);
-    }
-    NormalEquations(const NormalEquations&) = delete;
-    NormalEquations& operator=(const NormalEquations&) = delete;
-
-    // One point with basis values v[0 .. n-1] and target t.
-    void add(const double* v, double t)
-    {
-        for (int r = 0; r < n; ++r) {
-            b[r] += t * v[r];
-            for (int c = 0; c < n; ++c)
-                a[r][c] += v[r] * v[c];
-        }
-    }
-
-    // The coefficients in the order of the unknowns; a singular system is not detected
-    // and gives coefficients that are not finite.
-    QVector<double> solve() const
-    {
-        QVector<double> c(n);
-        if (n <= 0)
-            return c;
-        double** l = MatrixUtil::allocMatrix(n);
-        double** u = MatrixUtil::allocMatrix(n);
-        int* perm = MatrixUtil::allocIntVector(n);
-        double* y = MatrixUtil::allocVector(n);
-        double* x = MatrixUtil::allocVector(n);
-        MatrixUtil::luDecompose(n, a, l, u, perm);
-        MatrixUtil::forwardSubstitute(n, l, b, y, perm);
-        MatrixUtil::backSubstitute(n, u, y, x, perm);
-        for (int k = 0; k < n; ++k)
-            c[k] = x[perm[k]];
-        MatrixUtil::freeVector(x);
-        MatrixUtil::freeVector(y);
-        MatrixUtil::freeIntVector(perm);
-        MatrixUtil::freeMatrix(n, u);
-        MatrixUtil::freeMatrix(n, l);
-        return c;
-    }
-
-private:
-    int n;
-    double** a;
-    double* b;
-};
-
 // The fractions applied to the references' double-normalised curves, at the fit points;
 // analysed with straight-line backgrounds and no energy correction.
-XafsSpectrum fittedCurve(const FitPoints& f, const QVector<double>& fractions, const QVector<double>& dn)
+XafsSpectrum fittedCurve(const QVector<double>& x, int n, const QVector<double>& fractions, const QVector<double>& dn)
 {
-    const int n = f.rows.size();
     Spectrum curve;
-    for (int p = 0; p < f.x.size(); ++p) {
+    for (int p = 0; p < x.size(); ++p) {
         double y = 0;
         for (int k = 0; k < n; ++k)
             y += fractions.at(k) * dn.at(p * n + k);
-        curve.append(f.x.at(p), y);
+        curve.append(x.at(p), y);
     }
     return XafsSpectrum(curve, false, 0);
-}
-
-// LCF: the references' double-normalised curves fitted to the sample's own, by point
-// index (0 beyond its end); amounts are the coefficients times the sample's jump (0 when
-// the jump is below 0). Fills the fractions and amounts.
-void lcfCoefficients(const XafsSpectrum& sample, const FitPoints& f, const QVector<double>& dn, LCFResult& res)
-{
-    const int n = f.rows.size();
-    const Spectrum& target = sample.doubleNormalizedPreBase;
-    NormalEquations eq(n);
-    for (int p = 0; p < f.x.size(); ++p)
-        eq.add(dn.constData() + p * n, target.y(f.index.at(p)));
-    const QVector<double> c = eq.solve();
-    const double jump = clampNonNegative(sample.jump);
-    for (int k = 0; k < n; ++k) {
-        res.lcfFractions.append(c.at(k));
-        res.lcfAmounts.append(c.at(k) * jump);
-    }
-}
-
-// MLCF: a constant, a term linear in energy and the references' post-based curves fitted
-// to the sample's raw values. Negative amounts are clipped to 0; the fractions divide by
-// the sum as solved, before clipping, and are not finite when it is not above 0.
-void mlcfCoefficients(const XafsSpectrum& sample, const QVector<LCFRefInput>& refs, const QVector<char>& ascending, const FitPoints& f, LCFResult& res)
-{
-    const int n = f.rows.size();
-    NormalEquations eq(n + 2);
-    QVector<double> v(n + 2);
-    std::vector<CurveReader> curves;
-    curves.reserve(n);
-    for (int k = 0; k < n; ++k)
-        curves.emplace_back(refs.at(f.rows.at(k)).spectrum.postBasedLocal, ascending.value(k) != 0);
-    for (int p = 0; p < f.x.size(); ++p) {
-        const double x = f.x.at(p);
-        v[0] = 1;
-        v[1] = x;
-        for (int k = 0; k < n; ++k)
-            v[2 + k] = curves[k].valueAt(curveEnergy(refs.at(f.rows.at(k)), x));
-        eq.add(v.constData(), sample.y(f.index.at(p)));
-    }
-    const QVector<double> c = eq.solve();
-    double sum = 0;
-    for (int k = 0; k < n; ++k)
-        sum += c.at(2 + k);
-    const double divisor = clampNonNegative(sum);
-    for (int k = 0; k < n; ++k) {
-        const double a = c.at(2 + k) < 0 ? 0.0 : c.at(2 + k);
-        res.lcfAmounts.append(a);
-        res.lcfFractions.append(a / divisor);
-    }
 }
 
 } // namespace
@@ -213,15 +78,130 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
     LCFResult res;
     if (sample.size() == 0 || refs.size() < 2)
         return res;
-    const FitPoints f = fitPoints(sample, rows, lo, hi);
-    const QVector<double> dn = lookups(refs, dnAscending, f);
-    if (mlcf)
-        mlcfCoefficients(sample, refs, pblAscending, f, res);
-    else
-        lcfCoefficients(sample, f, dn, res);
-    res.rows = f.rows;
+    Plan plan;
+    res.lcfAmounts.resize(rows.size());
+    res.lcfFractions.resize(rows.size());
+    fitInto(sample, plan, res.lcfAmounts.data(), res.lcfFractions.data());
+    res.rows = rows;
     if (withCurve)
-        res.fit = fittedCurve(f, res.lcfFractions, dn);
+        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, plan.dn);
     res.fitted = true;
     return res;
+}
+
+bool LCFFit::fitInto(const XafsSpectrum& sample, Plan& plan, double* amounts, double* fractions) const
+{
+    if (sample.size() == 0 || refs.size() < 2)
+        return false;
+    // Bit for bit: a NaN correction makes a plan for every sample.
+    if (!plan.made || !(plan.eCorr == sample.eCorr) || plan.points != sample.size())
+        makePlan(sample, plan);
+    solve(sample, plan, amounts, fractions);
+    return true;
+}
+
+void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
+{
+    plan.made = true;
+    plan.eCorr = s.eCorr;
+    plan.points = s.size();
+    plan.index.clear();
+    plan.x.clear();
+    for (int i = 0; i < s.size(); ++i) {
+        const double xi = s.x(i) - s.eCorr;
+        // A NaN energy fails both comparisons and takes no part.
+        if (lo <= xi && xi <= hi) {
+            plan.index.append(i);
+            plan.x.append(xi);
+        }
+    }
+    plan.dn = lookups(refs, rows, dnAscending, plan.x);
+
+    // LCF: the references' double-normalised curves fitted to the sample's own. MLCF: a constant,
+    // a term linear in energy and the references' post-based curves fitted to its raw values.
+    const int n = rows.size();
+    const int m = mlcf ? n + 2 : n;
+    const int points = plan.x.size();
+    plan.order = m;
+    if (mlcf) {
+        plan.basis.assign(static_cast<size_t>(points) * m, 0.0);
+        std::vector<CurveReader> curves;
+        curves.reserve(n);
+        for (int k = 0; k < n; ++k)
+            curves.emplace_back(refs.at(rows.at(k)).spectrum.postBasedLocal, pblAscending.value(k) != 0);
+        for (int p = 0; p < points; ++p) {
+            double* v = plan.basis.data() + static_cast<size_t>(p) * m;
+            v[0] = 1;
+            v[1] = plan.x.at(p);
+            for (int k = 0; k < n; ++k)
+                v[2 + k] = curves[k].valueAt(curveEnergy(refs.at(rows.at(k)), plan.x.at(p)));
+        }
+    } else {
+        plan.basis.assign(plan.dn.constBegin(), plan.dn.constEnd());
+    }
+    // The normal equations' matrix, summed point after point, and its factors.
+    std::vector<double> aStore(static_cast<size_t>(m) * m, 0.0);
+    std::vector<double*> a(m);
+    plan.lu.assign(2 * static_cast<size_t>(m) * m, 0.0);
+    plan.l.resize(m);
+    plan.u.resize(m);
+    for (int r = 0; r < m; ++r) {
+        a[r] = aStore.data() + static_cast<size_t>(r) * m;
+        plan.l[r] = plan.lu.data() + static_cast<size_t>(r) * m;
+        plan.u[r] = plan.lu.data() + static_cast<size_t>(m + r) * m;
+    }
+    for (int p = 0; p < points; ++p) {
+        const double* v = plan.basis.data() + static_cast<size_t>(p) * m;
+        for (int r = 0; r < m; ++r)
+            for (int c = 0; c < m; ++c)
+                a[r][c] += v[r] * v[c];
+    }
+    plan.perm.assign(m, 0);
+    MatrixUtil::luDecompose(m, a.data(), plan.l.data(), plan.u.data(), plan.perm.data());
+    plan.rhs.resize(m);
+    plan.y.resize(m);
+    plan.c.resize(m);
+}
+
+void LCFFit::solve(const XafsSpectrum& sample, Plan& plan, double* amounts, double* fractions) const
+{
+    const int n = rows.size();
+    const int m = plan.order;
+    const int points = plan.x.size();
+    // A singular system is not detected and gives coefficients that are not finite.
+    double* b = plan.rhs.data();
+    std::fill(plan.rhs.begin(), plan.rhs.end(), 0.0);
+    const Spectrum& target = mlcf ? static_cast<const Spectrum&>(sample) : sample.doubleNormalizedPreBase;
+    for (int p = 0; p < points; ++p) {
+        const double t = target.y(plan.index.at(p));
+        const double* v = plan.basis.data() + static_cast<size_t>(p) * m;
+        for (int r = 0; r < m; ++r)
+            b[r] += t * v[r];
+    }
+    double* c = plan.c.data();
+    if (m > 0) {
+        MatrixUtil::forwardSubstitute(m, plan.l.data(), b, plan.y.data(), plan.perm.data());
+        MatrixUtil::backSubstitute(m, plan.u.data(), plan.y.data(), c, plan.perm.data());
+    }
+    const int* perm = plan.perm.data();
+    if (!mlcf) {
+        // Amounts are the coefficients times the sample's jump (0 when the jump is below 0).
+        const double jump = clampNonNegative(sample.jump);
+        for (int k = 0; k < n; ++k) {
+            fractions[k] = c[perm[k]];
+            amounts[k] = c[perm[k]] * jump;
+        }
+        return;
+    }
+    // Negative amounts are clipped to 0; the fractions divide by the sum as solved, before
+    // clipping, and are not finite when it is not above 0.
+    double sum = 0;
+    for (int k = 0; k < n; ++k)
+        sum += c[perm[2 + k]];
+    const double divisor = clampNonNegative(sum);
+    for (int k = 0; k < n; ++k) {
+        const double a = c[perm[2 + k]] < 0 ? 0.0 : c[perm[2 + k]];
+        amounts[k] = a;
+        fractions[k] = a / divisor;
+    }
 }

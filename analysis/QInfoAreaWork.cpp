@@ -6,7 +6,7 @@ void QInfoAreaWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& b, 
         out[0] = 0;
         return;
     }
-    const XafsSpectrum xs = analysedAt(x, y, xw, yw, b);
+    const XafsSpectrum& xs = analysedAt(x, y, xw, yw, b, XafsSpectrum::EdgeValues);
     out[0] = xs.size() > 0 ? 1 : 0;
     out[1] = xs.e0;
     out[2] = xs.jump;

@@ -9,9 +9,10 @@ RAAreaWork::RAAreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, b
 
 void RAAreaWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const
 {
-    const XafsSpectrum xs = analysedAt(x, y, xw, yw, b);
-    const double pre = xs.pre.valueAt(energy);
-    const double post = xs.post.valueAt(energy);
+    // The lines are read at one energy only.
+    const XafsSpectrum& xs = analysedAt(x, y, xw, yw, b, XafsSpectrum::LineFitsOnly);
+    const double pre = xs.pre.valueAlong(xs, energy);
+    const double post = xs.post.valueAlong(xs, energy);
     const double dmut = post - pre;
     out[0] = dmut;
     out[1] = pre - factor * dmut;

@@ -31,23 +31,35 @@ template <int N> void solveSmall(const double (&m)[N][N], const double (&rhs)[N]
 // taken as ascending: the first at or above eHigh ends the scan.
 template <typename F> void forEachInWindow(const Spectrum& s, double eLow, double eHigh, F f)
 {
+    // s.x(i) and s.y(i), read straight from the points.
+    const XY* p = s.points.constData();
+    const double sh = s.shifted ? s.shift : 0.0;
     for (int i = 0; i < s.size(); ++i) {
-        const double x = s.x(i);
+        const double x = p[i].x - sh;
         if (x >= eHigh)
             break;
         if (x >= eLow)
-            f(x, s.y(i));
+            f(x, p[i].y);
     }
 }
 }
 
-void EdgeLine::fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen)
+void EdgeLine::fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen, bool evaluateLine)
 {
     victoreen = useVictoreen;
+    hasLine = s.size() > (victoreen ? 3 : 2);
+    if (!hasLine) {
+        reset();
+        return;
+    }
     if (victoreen)
         fitVictoreen(s, eLow, eHigh);
     else
         fitLinear(s, eLow, eHigh);
+    if (evaluateLine)
+        evaluate(s);
+    else
+        clear();
 }
 
 void EdgeLine::reset()
@@ -61,10 +73,6 @@ void EdgeLine::reset()
 
 void EdgeLine::fitLinear(const Spectrum& s, double eLow, double eHigh)
 {
-    if (s.size() <= 2) {
-        reset();
-        return;
-    }
     int n = 0;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     forEachInWindow(s, eLow, eHigh, [&](double x, double y) {
@@ -86,15 +94,10 @@ void EdgeLine::fitLinear(const Spectrum& s, double eLow, double eHigh)
         slope = z[0];
         c0 = z[1];
     }
-    evaluate(s);
 }
 
 void EdgeLine::fitVictoreen(const Spectrum& s, double eLow, double eHigh)
 {
-    if (s.size() <= 3) {
-        reset();
-        return;
-    }
     double n = 0, s3 = 0, s4 = 0, s6 = 0, s7 = 0, s8 = 0, sy = 0, s3y = 0, s4y = 0;
     forEachInWindow(s, eLow, eHigh, [&](double x, double y) {
         const double l = energyWavelengthProduct / x;
@@ -118,21 +121,15 @@ void EdgeLine::fitVictoreen(const Spectrum& s, double eLow, double eHigh)
     c0 = z[0];
     c1 = z[1];
     c2 = z[2];
-    evaluate(s);
 }
 
 void EdgeLine::evaluate(const Spectrum& s)
 {
-    if (victoreen) {
-        refill(s.size(), [&](int i) {
-            const double e = s.x(i);
-            const double l = energyWavelengthProduct / e;
-            return XY(e, c0 + (c2 * l + c1) * l * l * l);
-        });
-    } else {
-        refill(s.size(), [&](int i) {
-            const double e = s.x(i);
-            return XY(e, c0 + slope * e);
-        });
-    }
+    // s.x(i), read straight from the points: the line is evaluated for every block of a map.
+    const XY* p = s.points.constData();
+    const double sh = s.shifted ? s.shift : 0.0;
+    refill(s.size(), [&](int i) {
+        const double e = p[i].x - sh;
+        return XY(e, modelAt(e));
+    });
 }

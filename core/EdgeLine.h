@@ -16,15 +16,32 @@ public:
     double c2 = 0;
     double slope = 0;
 
-    // eLow, eHigh in eV in s's reader's frame (x minus its shift while shifted).
-    void fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen);
+    // eLow, eHigh in eV in s's reader's frame (x minus its shift while shifted). Without
+    // evaluate, only the coefficients: the line keeps no points, and valueAlong reads it.
+    void fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen, bool evaluate = true);
+    // What valueAt(e) gives after a fit to s that evaluated the line at s's points: for a single
+    // energy of a line fitted for every block of a map.
+    double valueAlong(const Spectrum& s, double e) const
+    {
+        return hasLine ? s.valueAt(e, [&](int i) { return modelAt(s.x(i)); }) : 0.0;
+    }
 
 private:
+    // The model at e, eV.
+    double modelAt(double e) const
+    {
+        if (!victoreen)
+            return c0 + slope * e;
+        const double l = energyWavelengthProduct / e;
+        return c0 + (c2 * l + c1) * l * l * l;
+    }
     void fitLinear(const Spectrum& s, double eLow, double eHigh);
     void fitVictoreen(const Spectrum& s, double eLow, double eHigh);
     // Too few points to fit: an empty line, never the line of the spectrum fitted before.
     void reset();
     void evaluate(const Spectrum& s);
+
+    bool hasLine = false; // the last fit had points enough
 };
 
 #endif

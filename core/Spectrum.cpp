@@ -22,30 +22,73 @@ void Spectrum::clear()
     maxYIndex = 1879048193;
 }
 
-double Spectrum::valueAt(double x) const
-{
-    const int n = points.size();
-    if (n == 0)
-        return 0;
-    const XY* p = points.constData();
-    if (n == 1)
-        return p[0].y;
-    const double s = readShift();
-    if (x <= p[0].x - s)
-        return interpolate(x, p[0].x - s, p[0].y, p[1].x - s, p[1].y);
-    if (x >= p[n - 1].x - s)
-        return interpolate(x, p[n - 2].x - s, p[n - 2].y, p[n - 1].x - s, p[n - 1].y);
-    int lo = 0;
-    int hi = n - 1;
-    int mid = (n - 1) / 2;
-    while (lo < hi - 1) {
-        if (p[mid].x - s > x)
-            hi = mid;
-        else
-            lo = mid;
-        mid = (lo + hi) / 2;
+namespace {
+
+// The first of the smallest (below) or largest values of one strided run of the points: an
+// entry replaces the one held only when strictly beyond it, as append compares, so NaN never
+// enters and of equal values (-0 and +0 among them) the first stays.
+struct Extreme {
+    double value;
+    int index = -1; // -1 while none was beyond the starting value
+    template <bool below> void take(double v, int i)
+    {
+        if (below ? v < value : v > value) {
+            value = v;
+            index = i;
+        }
     }
-    return interpolate(x, p[lo].x - s, p[lo].y, p[hi].x - s, p[hi].y);
+    // The other run's extreme where it is beyond this one, or equal and earlier.
+    template <bool below> void merge(const Extreme& o)
+    {
+        if (o.index < 0)
+            return;
+        if (index < 0 || (below ? o.value < value : o.value > value) || (o.value == value && o.index < index)) {
+            value = o.value;
+            index = o.index;
+        }
+    }
+};
+
+} // namespace
+
+void Spectrum::takeExtremes()
+{
+    // Four runs of every fourth point, each with its own comparisons: one chain of comparisons
+    // through every point would wait on each, and refills run for every block of a map.
+    constexpr int runs = 4;
+    Extreme loX[runs], hiX[runs], loY[runs], hiY[runs];
+    for (int r = 0; r < runs; ++r) {
+        loX[r].value = loY[r].value = 1e300;
+        hiX[r].value = hiY[r].value = -1e300;
+    }
+    const XY* p = points.constData();
+    const int n = points.size();
+    int i = 0;
+    for (; i + runs <= n; i += runs) {
+        for (int r = 0; r < runs; ++r) {
+            loX[r].take<true>(p[i + r].x, i + r);
+            hiX[r].take<false>(p[i + r].x, i + r);
+            loY[r].take<true>(p[i + r].y, i + r);
+            hiY[r].take<false>(p[i + r].y, i + r);
+        }
+    }
+    for (int r = 0; i < n; ++i, ++r) {
+        loX[r].take<true>(p[i].x, i);
+        hiX[r].take<false>(p[i].x, i);
+        loY[r].take<true>(p[i].y, i);
+        hiY[r].take<false>(p[i].y, i);
+    }
+    for (int r = 1; r < runs; ++r) {
+        loX[0].merge<true>(loX[r]);
+        hiX[0].merge<false>(hiX[r]);
+        loY[0].merge<true>(loY[r]);
+        hiY[0].merge<false>(hiY[r]);
+    }
+    // Without an entry beyond the start, the extremes stay as after clear().
+    minPoint = XY(loX[0].value, loY[0].value);
+    maxPoint = XY(hiX[0].value, hiY[0].value);
+    minYIndex = loY[0].index < 0 ? -1879048193 : loY[0].index;
+    maxYIndex = hiY[0].index < 0 ? 1879048193 : hiY[0].index;
 }
 
 bool Spectrum::crosses(int i, double level, int direction) const

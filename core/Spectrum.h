@@ -55,7 +55,13 @@ public:
     double maxX() const { return maxPoint.x - readShift(); }
 
     // Linear between points, linear through the two end points beyond either end.
-    double valueAt(double x) const;
+    double valueAt(double x) const
+    {
+        const XY* p = points.constData();
+        return valueAt(x, [p](int i) { return p[i].y; });
+    }
+    // The same with point i's value yAt(i) in place of its y: a curve at these points' energies.
+    template <typename Y> double valueAt(double x, Y yAt) const;
     // direction: 0 upward, 1 downward, 2 either.
     int levelCrossing(double ratio, int direction) const;
     double halfLevelEnergy(double ratio, int direction) const;
@@ -69,9 +75,37 @@ protected:
     void takeOver(const Spectrum& s);
 
 private:
+    // The extremes n appends of the points would give, after a refill.
+    void takeExtremes();
     double level(double ratio) const { return minPoint.y + ratio * (maxPoint.y - minPoint.y); }
     bool crosses(int i, double level, int direction) const;
 };
+
+template <typename Y> double Spectrum::valueAt(double x, Y yAt) const
+{
+    const int n = points.size();
+    if (n == 0)
+        return 0;
+    const XY* p = points.constData();
+    if (n == 1)
+        return yAt(0);
+    const double s = readShift();
+    if (x <= p[0].x - s)
+        return interpolate(x, p[0].x - s, yAt(0), p[1].x - s, yAt(1));
+    if (x >= p[n - 1].x - s)
+        return interpolate(x, p[n - 2].x - s, yAt(n - 2), p[n - 1].x - s, yAt(n - 1));
+    int lo = 0;
+    int hi = n - 1;
+    int mid = (n - 1) / 2;
+    while (lo < hi - 1) {
+        if (p[mid].x - s > x)
+            hi = mid;
+        else
+            lo = mid;
+        mid = (lo + hi) / 2;
+    }
+    return interpolate(x, p[lo].x - s, yAt(lo), p[hi].x - s, yAt(hi));
+}
 
 template <typename F> void Spectrum::refill(int n, F pointAt)
 {
@@ -81,32 +115,9 @@ template <typename F> void Spectrum::refill(int n, F pointAt)
         points = QVector<XY>();
     points.resize(n);
     XY* p = points.data();
-    // Extremes as after clear(), kept in locals: stores into the points could otherwise
-    // alias them.
-    XY lo(1e300, 1e300);
-    XY hi(-1e300, -1e300);
-    int loIndex = -1879048193;
-    int hiIndex = 1879048193;
-    for (int i = 0; i < n; ++i) {
-        const XY q = pointAt(i);
-        p[i] = q;
-        if (q.x < lo.x)
-            lo.x = q.x;
-        if (q.y < lo.y) {
-            lo.y = q.y;
-            loIndex = i;
-        }
-        if (q.x > hi.x)
-            hi.x = q.x;
-        if (q.y > hi.y) {
-            hi.y = q.y;
-            hiIndex = i;
-        }
-    }
-    minPoint = lo;
-    maxPoint = hi;
-    minYIndex = loIndex;
-    maxYIndex = hiIndex;
+    for (int i = 0; i < n; ++i)
+        p[i] = pointAt(i);
+    takeExtremes();
 }
 
 #endif

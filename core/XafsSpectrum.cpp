@@ -7,6 +7,27 @@
 #include <QFile>
 #include <QTextStream>
 
+namespace {
+
+// The background lines' values by point index; a line without point i reads 0 there.
+struct LineValues {
+    LineValues(const EdgeLine& below, const EdgeLine& above)
+        : pp(below.points.constData())
+        , qp(above.points.constData())
+        , nPre(below.size())
+        , nPost(above.size())
+    {
+    }
+    double pre(int i) const { return i < nPre ? pp[i].y : 0.0; }
+    double post(int i) const { return i < nPost ? qp[i].y : 0.0; }
+    const XY* pp;
+    const XY* qp;
+    int nPre;
+    int nPost;
+};
+
+} // namespace
+
 XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection)
     : victoreen(useVictoreen)
     , eCorr(energyCorrection)
@@ -16,12 +37,14 @@ XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCo
         analyze(useVictoreen);
 }
 
-void XafsSpectrum::analyze(bool useVictoreen)
+void XafsSpectrum::analyze(bool useVictoreen, unsigned derived)
 {
     const double eh = halfLevelEnergy(0.5, 0);
-    pre.fit(*this, eh + preStart, eh + preEnd, useVictoreen);
-    post.fit(*this, eh + postStart, eh + postEnd, useVictoreen);
-    normalize();
+    const bool evaluate = !(derived & LineFitsOnly);
+    pre.fit(*this, eh + preStart, eh + preEnd, useVictoreen, evaluate);
+    post.fit(*this, eh + postStart, eh + postEnd, useVictoreen, evaluate);
+    if (size() > 0)
+        normalize(eh, evaluate ? derived : LinesOnly);
 }
 
 void XafsSpectrum::analyzeIfData(bool useVictoreen)
@@ -30,11 +53,29 @@ void XafsSpectrum::analyzeIfData(bool useVictoreen)
         analyze(useVictoreen);
 }
 
+void XafsSpectrum::reanalyze(bool useVictoreen, double energyCorrection, unsigned derived)
+{
+    use = true;
+    shifted = false;
+    shift = 0;
+    victoreen = useVictoreen;
+    eCorr = energyCorrection;
+    if (size() > 0 && !(derived & PointsOnly))
+        analyze(useVictoreen, derived);
+    else
+        clearAnalysis();
+}
+
 void XafsSpectrum::normalize()
 {
-    const int n = size();
-    if (n == 0)
+    if (size() == 0)
         return;
+    normalize(size() >= 2 ? halfLevelEnergy(0.5, 0) : 0.0, Everything);
+}
+
+void XafsSpectrum::locateEdge(double eh)
+{
+    const int n = size();
     peakE = 0;
     peakY = -1e300;
     peakAbovePost = 0;
@@ -46,20 +87,15 @@ void XafsSpectrum::normalize()
     int fallbackCount = 0;
     const double s = readShift();
     const XY* p = points.constData();
-    // A line without point i reads 0 there.
-    const int nPre = pre.size();
-    const int nPost = post.size();
-    const XY* pp = pre.points.constData();
-    const XY* qp = post.points.constData();
+    const LineValues line(pre, post);
     if (n >= 2) {
-        const double eh = halfLevelEnergy(0.5, 0);
         const double lo = eh + preEnd;
         const double hi = eh + postStart;
         for (int i = 0; i < n - 1; ++i) {
             const double xi = p[i].x - s;
             const double yi = p[i].y;
-            const double prei = i < nPre ? pp[i].y : 0.0;
-            const double posti = i < nPost ? qp[i].y : 0.0;
+            const double prei = line.pre(i);
+            const double posti = line.post(i);
             if (lo < xi && xi < hi) {
                 // The mid value of point i serves for the whole segment.
                 const double mid = prei + 0.5 * (posti - prei);
@@ -71,8 +107,8 @@ void XafsSpectrum::normalize()
                 } else {
                     // A mid line falling across the segment can pass between mid_i and point
                     // i + 1. Kept aside: it counts only when no segment crosses its mid_i.
-                    const double pre1 = i + 1 < nPre ? pp[i + 1].y : 0.0;
-                    const double post1 = i + 1 < nPost ? qp[i + 1].y : 0.0;
+                    const double pre1 = line.pre(i + 1);
+                    const double post1 = line.post(i + 1);
                     const double d0 = yi - mid;
                     const double d1 = y1 - (pre1 + 0.5 * (post1 - pre1));
                     if (d0 * d1 < 0) {
@@ -94,14 +130,38 @@ void XafsSpectrum::normalize()
     }
     e0 = count > 0 ? sum / count : 0;
     jump = post.valueAt(e0) - pre.valueAt(e0);
+}
+
+void XafsSpectrum::normalize(double eh, unsigned derived)
+{
+    const int n = size();
+    // jump scales the normalised and post-based curves.
+    if (derived & (EdgeValues | NormalizedCurve | PostBasedCurve)) {
+        locateEdge(eh);
+    } else {
+        e0 = 0;
+        jump = 0;
+        peakE = 0;
+        peakY = -1e300;
+        peakAbovePost = 0;
+    }
 
     // Degenerate lines (jump 0, post equal to pre) give infinities or NaN, stored as they come.
-    const auto preAt = [&](int i) { return i < nPre ? pp[i].y : 0.0; };
-    const auto postAt = [&](int i) { return i < nPost ? qp[i].y : 0.0; };
-    normalized.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump + 1); });
-    doubleNormalizedPreBase.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - preAt(i)) / (postAt(i) - preAt(i))); });
-    postBased.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump); });
-    postBasedLocal.refill(n, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / (postAt(i) - preAt(i))); });
+    const double s = readShift();
+    const XY* p = points.constData();
+    const LineValues line(pre, post);
+    const auto preAt = [&](int i) { return line.pre(i); };
+    const auto postAt = [&](int i) { return line.post(i); };
+    const auto derive = [&](unsigned part, Spectrum& curve, auto pointAt) {
+        if (derived & part)
+            curve.refill(n, pointAt);
+        else
+            curve.clear();
+    };
+    derive(NormalizedCurve, normalized, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump + 1); });
+    derive(DoubleNormalizedCurve, doubleNormalizedPreBase, [&](int i) { return XY(p[i].x - s, (p[i].y - preAt(i)) / (postAt(i) - preAt(i))); });
+    derive(PostBasedCurve, postBased, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump); });
+    derive(PostBasedLocalCurve, postBasedLocal, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / (postAt(i) - preAt(i))); });
 }
 
 void XafsSpectrum::resetParams()

@@ -38,13 +38,35 @@ public:
     Spectrum doubleNormalizedPreBase; // (mu - pre) / (post - pre)
     double eCorr = 0; // eV; consumers subtract it from x
 
+    // What an analysis derives beyond the background lines, which it always fits: the edge
+    // (e0, jump and the peak) and each of the normalised curves. An area analysis asks only for
+    // what its maps read; what is not asked for is left empty (the edge values as cleared).
+    enum Derived : unsigned {
+        LinesOnly = 0,
+        EdgeValues = 1,
+        NormalizedCurve = 2,
+        PostBasedCurve = 4,
+        PostBasedLocalCurve = 8,
+        DoubleNormalizedCurve = 16,
+        Everything = 31,
+        PointsOnly = 32, // nor the lines: the points alone, for analyses that read nothing else
+        // The lines' coefficients alone, without their points (read through EdgeLine::valueAlong)
+        // and nothing derived from them: for analyses that read the lines at one energy.
+        LineFitsOnly = 64,
+    };
+
     XafsSpectrum() = default;
     // Takes over s's points as its readers see them, unshifted, and analyses when s has points.
     XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection);
 
-    void analyze(bool useVictoreen);
+    void analyze(bool useVictoreen) { analyze(useVictoreen, Everything); }
+    void analyze(bool useVictoreen, unsigned derived);
     void analyzeIfData(bool useVictoreen);
     void normalize();
+    // What the constructor from a spectrum of the points now held makes (refilled in place, any
+    // shift taken as none), reusing the storage of every curve: the spectrum of one block after
+    // another without allocating. Analyses only the parts in derived, and only when there are points.
+    void reanalyze(bool useVictoreen, double energyCorrection, unsigned derived);
     void resetParams();
 
     static bool is9809(QTextStream& in);
@@ -59,6 +81,9 @@ public:
 
 private:
     void clearAnalysis();
+    // eh: the half-level energy, read only with two points or more.
+    void normalize(double eh, unsigned derived);
+    void locateEdge(double eh);
 };
 
 Q_DECLARE_METATYPE(XafsSpectrum)

@@ -3,9 +3,9 @@
 
 #include "ui_Body.h"
 
-#include "analysis/BlockStack.h"
 #include "batch/CmdLine.h"
 #include "core/Analyzed2DRes.h"
+#include "core/BlockStack.h"
 #include "core/Completion.h"
 #include "core/Spectrum.h"
 #include "core/XafsSpectrum.h"
@@ -286,14 +286,6 @@ private:
     const QVector<TiffData*>& activeFrames() const;
     TiffData* currentActiveFrame() const;
     Analyzed2DRes* currentResultMap() const;
-    // The window sums of one block: I1 per I1 frame, and the I0 sum at each I1 frame's energy.
-    struct BlockSums {
-        QVector<double> i1;
-        QVector<double> i0;
-    };
-    BlockSums blockSums(int x, int y, int xw, int yw, bool withI0) const;
-    Spectrum spectrumOf(const BlockSums& sums) const;
-    Spectrum rawSpectrumOf(const BlockSums& sums) const;
     const TiffData* profileFrame(bool isI1) const;
     // Along row `at` (alongRow) or column `at`, one point per image pixel.
     Spectrum profileOf(const TiffData* frame, bool alongRow, int at, int dx, int dy, bool isI1) const;

@@ -21,9 +21,6 @@
 
 namespace {
 
-// mu t, or 1 where the logarithm has no meaning.
-double muT(double i0, double i1) { return (i1 * i0 > 0) ? std::log(i0 / i1) : 1.0; }
-
 // An image position as a pixel index, truncated toward zero; NaN lands outside every image.
 int toPixel(double v) { return truncClamp(v, -1000000000, 1000000000, -1); }
 
@@ -53,73 +50,17 @@ int Body::halfWidthX() const { return HalfWidth::read(HWidth->text()); }
 
 int Body::halfWidthY() const { return HalfWidth::read(VWidth->text()); }
 
-Body::BlockSums Body::blockSums(int x, int y, int xw, int yw, bool withI0) const
+Spectrum Body::xafsSpectrumAt(int x, int y, int xw, int yw) const
 {
-    BlockSums sums;
-    if (x < 0 || x >= imgWidth || y < 0 || y >= imgHeight)
-        return sums;
-    const int n1 = i1Frames.count();
-    const int n = withI0 ? i0Frames.count() : 0;
-    // The I0 sum at each I1 energy, interpolated as interpolateWindowSum does, but with every I0
-    // frame's window summed at most once per block instead of twice per I1 frame.
-    QVector<I0Bracket> brackets(n1, I0Bracket { 0, 0 });
-    QVector<bool> needed(n, false);
-    for (int k = 0; k < n1 && n > 0; ++k) {
-        if (n >= 2)
-            brackets[k] = i0BracketAt(i0Frames, i1Frames[k]->energy);
-        needed[brackets[k].lo] = true;
-        needed[brackets[k].hi] = true;
-    }
-    sums.i1.resize(n1);
-    QVector<double> i0Sum(n);
-    QVector<WindowSumJob> jobs;
-    jobs.reserve(n1 + n);
-    for (int k = 0; k < n1; ++k)
-        jobs.append({ i1Frames[k], &sums.i1[k] });
-    for (int k = 0; k < n; ++k)
-        if (needed[k])
-            jobs.append({ i0Frames[k], &i0Sum[k] });
-    windowSumsOf(jobs, x, y, xw, yw);
-    if (!withI0)
-        return sums;
-
-    sums.i0.reserve(n1);
-    for (int k = 0; k < n1; ++k) {
-        if (n == 0) {
-            sums.i0.append(1.0);
-        } else if (n == 1) {
-            sums.i0.append(i0Sum[0]);
-        } else {
-            const I0Bracket b = brackets[k];
-            sums.i0.append(interpolate(i1Frames[k]->energy, i0Frames[b.lo]->energy, i0Sum[b.lo], i0Frames[b.hi]->energy, i0Sum[b.hi]));
-        }
-    }
-    return sums;
+    BlockStack::Buffers b;
+    return blockStack().xafsSpectrum(x, y, xw, yw, b);
 }
 
-Spectrum Body::spectrumOf(const BlockSums& sums) const
+Spectrum Body::rawSpectrumAt(int x, int y, int xw, int yw) const
 {
-    Spectrum s;
-    const bool fluo = FluoType->isChecked();
-    for (int k = 0; k < sums.i1.count(); k++) {
-        const double i1 = sums.i1[k];
-        const double i0 = sums.i0[k];
-        s.append(i1Frames[k]->energy, fluo ? i1 / i0 : muT(i0, i1));
-    }
-    return s;
+    BlockStack::Buffers b;
+    return blockStack().rawSpectrum(x, y, xw, yw, b);
 }
-
-Spectrum Body::rawSpectrumOf(const BlockSums& sums) const
-{
-    Spectrum s;
-    for (int k = 0; k < sums.i1.count(); k++)
-        s.append(i1Frames[k]->energy, sums.i1[k]);
-    return s;
-}
-
-Spectrum Body::xafsSpectrumAt(int x, int y, int xw, int yw) const { return spectrumOf(blockSums(x, y, xw, yw, true)); }
-
-Spectrum Body::rawSpectrumAt(int x, int y, int xw, int yw) const { return rawSpectrumOf(blockSums(x, y, xw, yw, false)); }
 
 const TiffData* Body::profileFrame(bool isI1) const
 {
@@ -157,7 +98,7 @@ Spectrum Body::profileOf(const TiffData* frame, bool alongRow, int at, int dx, i
             i0 = lo[p];
         else if (n >= 2)
             i0 = interpolate(e, i0Frames[b.lo]->energy, lo[p], i0Frames[b.hi]->energy, hi[p]);
-        s.append(p, muT(i0, v[p]));
+        s.append(p, BlockStack::muT(i0, v[p]));
     }
     return s;
 }
@@ -231,8 +172,10 @@ void Body::showXafsSpectrum()
     const int xw = halfWidthX();
     const int yw = halfWidthY();
     // The I1 sums are taken once and serve the spectrum and the raw spectrum alike.
-    const BlockSums sums = blockSums(cursorX, cursorY, xw, yw, true);
-    const XafsSpectrum xs(spectrumOf(sums), victoreen, d);
+    const BlockStack stack = blockStack();
+    BlockStack::Buffers sums;
+    stack.sums(cursorX, cursorY, xw, yw, true, sums);
+    const XafsSpectrum xs(stack.xafsSpectrum(sums), victoreen, d);
     const double h = spectrumPlot->setSpectrum(xs);
     if (!mappingRuns())
         analyzer->analyzeAndShowSpectrum(xs);
@@ -240,7 +183,7 @@ void Body::showXafsSpectrum()
     Position->setText(QString::asprintf("(% 4d, % 4d)", cursorX, cursorY));
     EShiftOnTbl->setText(QString::asprintf("%5.2f", d));
     EShiftFromStd->setText(QString::asprintf("%5.2f", h));
-    spectrumPlot->setRawSpectrum(rawSpectrumOf(sums));
+    spectrumPlot->setRawSpectrum(stack.rawSpectrum(sums));
 }
 
 void Body::draw(QPainter* p)

@@ -1,10 +1,6 @@
 #include "mainwindow/WindowSums.h"
 
-#include "core/ParallelChunks.h"
 #include "core/TiffData.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,34 +80,4 @@ QVector<double> lineWindowSums(const TiffData& frame, bool alongRow, int at, int
         return out;
     }
     }
-}
-
-void windowSumsOf(const QVector<WindowSumJob>& jobs, int x, int y, int dx, int dy, double minParallelSamples)
-{
-    const auto work = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            *jobs[i].out = jobs[i].frame->windowSum(x, y, dx, dy);
-    };
-    const int n = jobs.size();
-    const double samples = static_cast<double>(n) * (2.0 * std::abs(static_cast<double>(dx)) + 1) * (2.0 * std::abs(static_cast<double>(dy)) + 1);
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (samples < minParallelSamples || app == nullptr || QThread::currentThread() != app->thread()) {
-        work(0, n);
-        return;
-    }
-    // Eight parts: waking a pool thread costs the GUI thread some microseconds, and eight threads
-    // already keep enough rows in flight to hide the memory latency of a jump to a new place.
-    constexpr int parts = 8;
-    parallelChunks(n, std::max(8, (n + parts - 1) / parts), work);
-}
-
-QVector<double> windowSumsOf(const QVector<TiffData*>& frames, int x, int y, int dx, int dy, double minParallelSamples)
-{
-    QVector<double> sums(frames.size());
-    QVector<WindowSumJob> jobs;
-    jobs.reserve(frames.size());
-    for (int k = 0; k < frames.size(); ++k)
-        jobs.append({ frames[k], &sums[k] });
-    windowSumsOf(jobs, x, y, dx, dy, minParallelSamples);
-    return sums;
 }

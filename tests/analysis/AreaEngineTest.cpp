@@ -1,8 +1,9 @@
-// The area engine against the block-by-block path it replaces: the main window's block spectrum,
-// made into an XafsSpectrum with the energy-shift map's value and answered by the fitting worker
-// (or read as the window's own walks read it), one block after another. A 7 x 5 stack of 41 I1
-// energies with 11 I0 frames between them, so the I0 interpolation takes part, an energy-shift
-// map that varies from pixel to pixel and a walk that reaches past the image on every side.
+// The area engine against the block-by-block path it replaces: the block spectrum summed frame by
+// frame (TiffData::windowSum, interpolateWindowSum), made into an XafsSpectrum analysed whole with
+// the energy-shift map's value and answered by the fitting worker (or read as the window's own
+// walks read it), one block after another. A 7 x 5 stack of 41 I1 energies with 11 I0 frames
+// between them, so the I0 interpolation takes part, an energy-shift map that varies from pixel to
+// pixel (or none) and a walk that reaches past the image on every side.
 #include "analysis/AreaEngine.h"
 #include "analysis/AnalyzeProc.h"
 #include "analysis/BlockSpectraWork.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -100,14 +102,24 @@ class AreaEngineTest : public QObject {
     QVector<double> stdRatios { 1.0, 0.5 };
     int poolThreads = 0;
 
-    BlockStack stack() const
+    BlockStack stack() const { return BlockStack(body->i1Stack().frames(), body->i0Stack().frames(), body->imageWidth(), body->imageHeight(), body->FluoType->isChecked()); }
+    bool withShifts = true; // the energy-shift map takes part
+
+    // The block's mu t (raw: its I1 sums) frame by frame, independent of the engine's sums.
+    Spectrum blockSpectrum(int x, int y, bool raw) const
     {
-        return BlockStack(body->i1Stack().frames(), body->i0Stack().frames(), body->imageWidth(), body->imageHeight(), body->FluoType->isChecked());
+        Spectrum s;
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return s;
+        for (const TiffData* f : body->i1Stack().frames()) {
+            const double i1 = f->windowSum(x, y, walk.xw, walk.yw);
+            const double i0 = interpolateWindowSum(body->i0Stack().frames(), f->energy, x, y, walk.xw, walk.yw);
+            s.append(f->energy, raw ? i1 : (i1 * i0 > 0) ? std::log(i0 / i1) : 1.0);
+        }
+        return s;
     }
-    XafsSpectrum oldSpectrum(int x, int y, bool victoreen) const
-    {
-        return XafsSpectrum(body->xafsSpectrumAt(x, y, walk.xw, walk.yw), victoreen, body->energyShiftMap().valueAt(x, y));
-    }
+    double shiftAt(int x, int y) const { return withShifts ? body->energyShiftMap().valueAt(x, y) : 0.0; }
+    XafsSpectrum oldSpectrum(int x, int y, bool victoreen) const { return XafsSpectrum(blockSpectrum(x, y, false), victoreen, shiftAt(x, y)); }
 
     // The values the window's old walks gave for one block, in the engine's layout.
     QVector<double> oldBlock(Kind kind, int x, int y, bool victoreen)
@@ -150,22 +162,22 @@ class AreaEngineTest : public QObject {
             const double dmut = xs.post.valueAt(7150) - pre;
             out << dmut << pre - 0.7 * dmut;
         } else if (kind == Calib) {
-            const Spectrum s = body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
+            const Spectrum s = blockSpectrum(x, y, false);
             out << (s.size() > 0 ? 1 : 0) << (s.size() > 0 ? s.halfLevelEnergy(0.5, 0) - 7101.5 : 0);
         } else if (kind == RawI1 || kind == RawXafs || kind == PostBased) {
             // As the per-block spectra files wrote them.
-            const Spectrum s = kind == RawI1 ? body->rawSpectrumAt(x, y, walk.xw, walk.yw) : body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
-            const XafsSpectrum xs(s, victoreen, body->energyShiftMap().valueAt(x, y));
+            const Spectrum s = blockSpectrum(x, y, kind == RawI1);
+            const XafsSpectrum xs(s, victoreen, shiftAt(x, y));
             out << s.size();
             for (int i = 0; i < s.size(); ++i)
                 out << s.x(i) << (kind == PostBased ? xs.postBasedLocal.y(i) : s.y(i));
             out << QVector<double>(2 * (energies - s.size()), 0.0);
         } else {
-            const Spectrum s = body->xafsSpectrumAt(x, y, walk.xw, walk.yw);
+            const Spectrum s = blockSpectrum(x, y, false);
             if (s.size() == 0) {
                 out << QVector<double>(6, 0.0);
             } else {
-                const XafsSpectrum xs(s, victoreen, body->energyShiftMap().valueAt(x, y));
+                const XafsSpectrum xs(s, victoreen, shiftAt(x, y));
                 out << 1 << xs.e0 << xs.jump << xs.peakE << xs.peakY << xs.peakAbovePost;
             }
         }
@@ -174,7 +186,7 @@ class AreaEngineTest : public QObject {
 
     std::shared_ptr<AreaWork> work(Kind kind, bool victoreen) const
     {
-        const EnergyShiftGrid shifts(body->energyShiftMap());
+        const EnergyShiftGrid shifts = withShifts ? EnergyShiftGrid(body->energyShiftMap()) : EnergyShiftGrid();
         switch (kind) {
         case Lcf:
         case Mlcf:
@@ -246,21 +258,29 @@ private slots:
     void cleanup() { QThreadPool::globalInstance()->setMaxThreadCount(poolThreads); }
     void cleanupTestCase() { body.reset(); }
 
+    // Pixel blocks are read a frame row at a time for a run of blocks, and the LCF fit keeps its
+    // equations while the energy correction stays: both with and without the shift map, with frames
+    // shifted for the alignment (whose rows are read from elsewhere), on one thread and on four.
     void sameAsBlockByBlock_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("victoreen");
         QTest::addColumn<int>("threads");
         QTest::addColumn<int>("halfWidth");
+        QTest::addColumn<bool>("shiftMap");
+        QTest::addColumn<bool>("frameShifts");
         const char* names[]
             = { "LCF", "MLCF", "elements", "residual absorption", "calibration", "Q-info", "raw I1 spectra", "raw XAFS spectra", "normalised spectra" };
         for (int kind = Lcf; kind <= PostBased; ++kind) {
             for (int threads : { 1, 4 }) {
-                QTest::addRow("%s, straight lines, %d threads", names[kind], threads) << kind << false << threads << 1;
-                QTest::addRow("%s, Victoreen, %d threads", names[kind], threads) << kind << true << threads << 1;
+                QTest::addRow("%s, straight lines, %d threads", names[kind], threads) << kind << false << threads << 1 << true << false;
+                QTest::addRow("%s, Victoreen, %d threads", names[kind], threads) << kind << true << threads << 1 << true << false;
+                // One-pixel windows are read as samples.
+                QTest::addRow("%s, pixel blocks, %d threads", names[kind], threads) << kind << false << threads << 0 << true << false;
+                QTest::addRow("%s, pixel blocks, no shift map, %d threads", names[kind], threads) << kind << true << threads << 0 << false << false;
             }
-            // One-pixel windows are read as samples.
-            QTest::addRow("%s, pixel blocks, 4 threads", names[kind]) << kind << false << 4 << 0;
+            QTest::addRow("%s, pixel blocks, shifted frames", names[kind]) << kind << false << 4 << 0 << true << true;
+            QTest::addRow("%s, shifted frames", names[kind]) << kind << false << 1 << 1 << false << true;
         }
     }
     void sameAsBlockByBlock()
@@ -269,8 +289,32 @@ private slots:
         QFETCH(bool, victoreen);
         QFETCH(int, threads);
         QFETCH(int, halfWidth);
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        QFETCH(bool, shiftMap);
+        QFETCH(bool, frameShifts);
+        withShifts = shiftMap;
+        // Every frame its own shift, up to a pixel each way: rows and samples read from beside the block.
+        const auto shiftFrames = [&](int sign) {
+            int k = 0;
+            for (TiffData* f : body->i1Stack().frames() + body->i0Stack().frames()) {
+                f->shiftX = sign * (k % 3 - 1);
+                f->shiftY = sign * (k / 3 % 3 - 1);
+                ++k;
+            }
+        };
+        if (frameShifts)
+            shiftFrames(1);
+        // Restored however the comparison ends.
         const ScanIter blocksOf3 = walk;
+        struct Restore {
+            std::function<void()> undo;
+            ~Restore() { undo(); }
+        } restore { [&] {
+            walk = blocksOf3;
+            withShifts = true;
+            if (frameShifts)
+                shiftFrames(0);
+        } };
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
         walk.setup(width, height, halfWidth, halfWidth, QRectF(-3, -3, width + 6, height + 6), -1, -1);
         const std::shared_ptr<AreaWork> w = work(Kind(kind), victoreen);
         const QVector<double> got = AreaEngine::runAll(walk, *w);
@@ -288,7 +332,6 @@ private slots:
         } while (s.next(&newRow));
         // Centres 1, 4, 7 across and 1, 4 down; pixel blocks: the image's pixels.
         QCOMPARE(blocks, halfWidth == 1 ? 3 * 2 : width * height);
-        walk = blocksOf3;
         QCOMPARE(got.size(), expected.size());
         int fitted = 0;
         for (int i = 0; i < got.size(); ++i) {
@@ -452,7 +495,7 @@ private slots:
         s.restart();
         bool newRow = false;
         do {
-            const Spectrum raw = body->rawSpectrumAt(s.cx, s.cy, s.xw, s.yw);
+            const Spectrum raw = blockSpectrum(s.cx, s.cy, true);
             if (raw.size() == 0)
                 continue;
             const double g = body->i1Stack().frames().first()->windowSum(s.cx, s.cy, s.xw, s.yw);

@@ -4,6 +4,7 @@
 #include "common/Curves.h"
 
 #include <QTest>
+#include <cstring>
 #include <limits>
 
 class SpectrumTest : public QObject {
@@ -16,6 +17,8 @@ private slots:
     void crossing_data();
     void crossing();
     void extremesKeepFirst();
+    void refillExtremesAsAppends_data();
+    void refillExtremesAsAppends();
     void clearResetsExtremesKeepsShift();
     void copySharesPoints();
 };
@@ -145,6 +148,44 @@ void SpectrumTest::extremesKeepFirst()
     QCOMPARE(s.maxPoint.x, 10.0);
     QCOMPARE(s.minPoint.y, 3.0);
     QCOMPARE(s.maxPoint.y, 8.0);
+}
+
+// A refill compares its points in several runs at once: its extremes and their indices must be
+// those of the same points appended one by one, ties, signed zeros, NaN and values beyond the
+// starting extremes included, at every length around the runs' width.
+void SpectrumTest::refillExtremesAsAppends_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<QVector<double>>("values");
+    QTest::newRow("ties across runs") << QVector<double> { 5, 3, 8, 3, 8, 3, 1, 9, 1, 9, 2 };
+    QTest::newRow("signed zeros") << QVector<double> { 1, 0.0, -0.0, 0.0, -0.0, 2, -0.0, 0.0, 3 };
+    QTest::newRow("NaN among them") << QVector<double> { nan, 4, nan, nan, -2, nan, 7, nan, -2 };
+    QTest::newRow("only NaN and the starting extremes") << QVector<double> { nan, 1e300, -1e300, nan, 1e300, -1e300 };
+    QTest::newRow("infinities") << QVector<double> { 3, -inf, inf, 2, -inf, inf, 1 };
+    QTest::newRow("descending") << QVector<double> { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+}
+
+void SpectrumTest::refillExtremesAsAppends()
+{
+    QFETCH(QVector<double>, values);
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int n = 0; n <= values.size(); ++n) {
+        for (int shiftBy = 0; shiftBy < 3; ++shiftBy) {
+            // x and y from the same list, read from different places so their extremes differ.
+            const auto xAt = [&](int i) { return values[(i + shiftBy) % n]; };
+            const auto yAt = [&](int i) { return values[i]; };
+            Spectrum appended;
+            for (int i = 0; i < n; ++i)
+                appended.append(xAt(i), yAt(i));
+            Spectrum refilled = curveOf({ 1, 2, 3 }, { 4, 5, 6 });
+            refilled.refill(n, [&](int i) { return XY(xAt(i), yAt(i)); });
+            QVERIFY2(sameBits(refilled.minPoint.x, appended.minPoint.x) && sameBits(refilled.maxPoint.x, appended.maxPoint.x), qPrintable(QString::number(n)));
+            QVERIFY2(sameBits(refilled.minPoint.y, appended.minPoint.y) && sameBits(refilled.maxPoint.y, appended.maxPoint.y), qPrintable(QString::number(n)));
+            QCOMPARE(refilled.minYIndex, appended.minYIndex);
+            QCOMPARE(refilled.maxYIndex, appended.maxYIndex);
+        }
+    }
 }
 
 void SpectrumTest::clearResetsExtremesKeepsShift()

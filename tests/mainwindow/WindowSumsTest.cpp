@@ -1,6 +1,7 @@
 // The shared window sums of the cursor must give, value for value, what the per-position sums
 // give: any difference would move a profile or a spectrum point.
 #include "mainwindow/WindowSums.h"
+#include "core/BlockStack.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
 
