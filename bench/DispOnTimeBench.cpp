@@ -98,6 +98,7 @@ void loadStack(Body& body, int side)
 struct Timed {
     double seconds = 0;
     double longestMs = 0;
+    double startMs = 0; // the start call alone
 };
 Timed timeRun(Body& body, const std::function<void()>& start, const std::function<void()>& during = nullptr)
 {
@@ -106,18 +107,20 @@ Timed timeRun(Body& body, const std::function<void()>& start, const std::functio
     QElapsedTimer run;
     run.start();
     start();
+    const double startMs = run.nsecsElapsed() * 1e-6;
     if (during)
         during();
     if (body.areaRuns()) {
         QObject::connect(body.areaRun(), &AreaRun::ended, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return { run.nsecsElapsed() * 1e-9, stalls.longestMs() };
+    return { run.nsecsElapsed() * 1e-9, stalls.longestMs(), startMs };
 }
 
 void report(benchmark::State& state, const Timed& t, int side)
 {
     state.counters["longest_stall_ms"] = t.longestMs;
+    state.counters["start_ms"] = t.startMs;
     state.counters["blocks_per_s"] = t.seconds > 0 ? double(side) * side / t.seconds : 0;
 }
 
