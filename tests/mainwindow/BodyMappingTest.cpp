@@ -337,6 +337,46 @@ private slots:
                 QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
     }
 
+    // A stop while the final images are built on the pool ends the mapping at once: its line is
+    // answered once, and no image of it arrives afterwards.
+    void stopWhileImagesBuild_data()
+    {
+        QTest::addColumn<bool>("elems");
+        QTest::newRow("LCF") << false;
+        QTest::newRow("elements") << true;
+    }
+    void stopWhileImagesBuild()
+    {
+        QFETCH(bool, elems);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analysisPanel();
+        a->setTargetElements(QStringLiteral("Fe"));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        const auto start = [&](Completion line) { elems ? body.startElems2DAnalysis(line) : body.startLCF2DAnalysis(line); };
+        start(batchLine(body));
+        const auto* run = qobject_cast<const MappingRun*>(body.areaRun());
+        QVERIFY(run);
+        bool stoppedAtEnd = false;
+        // After the run's own handler, which has sent the images to the pool.
+        connect(run->areaEngine(), &AreaEngine::finished, this, [&] {
+            stoppedAtEnd = body.areaRuns();
+            start(Completion()); // either button stops the mapping
+        });
+        QVERIFY(done.wait(20000));
+        QVERIFY(stoppedAtEnd);
+        QVERIFY(!body.areaRuns());
+        QVERIFY(!a->contAccess);
+        const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : QVector<Analyzed2DRes*> { a->lcfRefs[0]->maps[0], a->lcfRefs[0]->maps[1] };
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+        for (Analyzed2DRes* m : maps)
+            QVERIFY(!m->imageValid);
+        // What the rows recorded stays.
+        QVERIFY(maps[0]->dataMax > -1e300);
+    }
+
     // The element button during an LCF mapping stops it and starts nothing; the stopped mapping
     // records nothing afterwards.
     void otherKindStops()
