@@ -109,6 +109,14 @@ void clickPanel(Analyzer* a, const char* name) { panelWidget<QPushButton>(a, nam
 // A batch line's completion, as the executor hands it to a mapping it starts.
 Completion batchLine(Body& body) { return body.lineCompletion(CmdLine()); }
 
+// The column "elems" of a table over the two mappings.
+void mappingKinds()
+{
+    QTest::addColumn<bool>("elems");
+    QTest::newRow("LCF") << false;
+    QTest::newRow("elements") << true;
+}
+
 // The running or last LCF mapping.
 const LcfMappingRun* lcfRun(const Body& body) { return qobject_cast<const LcfMappingRun*>(body.areaRun()); }
 
@@ -189,12 +197,7 @@ private slots:
 
     // Disp. on Time only shows the maps while they fill: the images a mapping ends on are byte for
     // byte those of the same mapping without it.
-    void dispOnTimeEndsOnTheSameImages_data()
-    {
-        QTest::addColumn<bool>("elems");
-        QTest::newRow("LCF") << false;
-        QTest::newRow("elements") << true;
-    }
+    void dispOnTimeEndsOnTheSameImages_data() { mappingKinds(); }
     void dispOnTimeEndsOnTheSameImages()
     {
         QFETCH(bool, elems);
@@ -339,12 +342,7 @@ private slots:
 
     // A stop while the final images are built on the pool ends the mapping at once: its line is
     // answered once, and no image of it arrives afterwards.
-    void stopWhileImagesBuild_data()
-    {
-        QTest::addColumn<bool>("elems");
-        QTest::newRow("LCF") << false;
-        QTest::newRow("elements") << true;
-    }
+    void stopWhileImagesBuild_data() { mappingKinds(); }
     void stopWhileImagesBuild()
     {
         QFETCH(bool, elems);
