@@ -109,7 +109,7 @@ void MappingRun::updateSlice()
     updating.clear();
     display->overlayer = panel->currentResultMap();
     display->update();
-    imagesInterval = std::max<qint64>(50, 8 * updateNs / 1'000'000);
+    imagesInterval = std::max<qint64>(50, 16 * updateNs / 1'000'000);
     sinceImages.start();
 }
 

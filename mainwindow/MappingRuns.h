@@ -17,7 +17,7 @@ class LCFAreaWork;
 // The two mappings of the analysis panel's buttons, LCF and elements: while one runs the panel
 // takes no cursor spectrum (its continuous access is set) and shows the mapping's progress. While
 // the mapping's Disp. on Time box is checked the images follow the rows: no more often than about
-// every 50 ms and for at most a ninth of the window's time, each map's image takes only the rows
+// every 50 ms and for at most a seventeenth of the window's time, each map's image takes only the rows
 // recorded since, in slices of the window's time (a changed range recolours the whole image). At
 // the end the pool builds every image afresh from the whole maps while the window goes on; the
 // run ends once they are shown.
