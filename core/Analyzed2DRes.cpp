@@ -156,9 +156,8 @@ Analyzed2DRes::ImageKey Analyzed2DRes::currentKey() const
     return k;
 }
 
-void Analyzed2DRes::colourRows(const ImageKey& key, uchar* buffer, int y0, int y1) const
+void Analyzed2DRes::colourRows(const ImageKey& key, const ColorMapping* bar, uchar* buffer, int y0, int y1) const
 {
-    const ColorScale* bar = mainColorBar;
     const double* shown = key.proc ? proc : data;
     if (buffer == nullptr || shown == nullptr || bar == nullptr)
         return;
@@ -178,14 +177,16 @@ void Analyzed2DRes::colourRows(const ImageKey& key, uchar* buffer, int y0, int y
     }
 }
 
-Analyzed2DRes::BuiltImage Analyzed2DRes::buildImg() const
+Analyzed2DRes::BuiltImage Analyzed2DRes::buildImg(const ImageKey& key, const ColorMapping* colours) const
 {
     BuiltImage b;
-    b.key = currentKey();
+    b.key = key;
     b.w = area.W;
     b.h = area.H;
     b.buffer.reset(newImageBuffer(b.key.format, area.W, area.H));
-    colourRows(b.key, b.buffer.get(), 0, area.H);
+    // The bytes per pixel are the key's: colours in another mode would overrun the buffer.
+    if (colours != nullptr && colours->colourMode == key.format)
+        colourRows(b.key, colours, b.buffer.get(), 0, area.H);
     b.image.reset(newQImage(b.key.format, b.buffer.get(), area.W, area.H));
     return b;
 }
@@ -204,7 +205,7 @@ void Analyzed2DRes::installImg(BuiltImage built)
     imageValid = true;
 }
 
-void Analyzed2DRes::genImg() { installImg(buildImg()); }
+void Analyzed2DRes::genImg() { installImg(buildImg(currentKey(), mainColorBar)); }
 
 bool Analyzed2DRes::refreshImg(int maxRows)
 {
@@ -227,7 +228,7 @@ bool Analyzed2DRes::refreshImg(int maxRows)
     }
     imageKey = key;
     const int to = static_cast<int>(std::min<long long>(staleTo, static_cast<long long>(staleFrom) + std::max(1, maxRows)));
-    colourRows(key, imageBuffer, staleFrom, to);
+    colourRows(key, mainColorBar, imageBuffer, staleFrom, to);
     staleFrom = to;
     if (staleFrom < staleTo)
         return false;

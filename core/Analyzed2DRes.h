@@ -1,6 +1,7 @@
 #ifndef CORE_ANALYZED2DRES_H
 #define CORE_ANALYZED2DRES_H
 
+#include "core/ColorMapping.h"
 #include "core/ScanIter.h"
 
 #include <QObject>
@@ -73,9 +74,12 @@ public:
     bool dataNonFinite = false;
     bool procNonFinite = false;
 
-    // The image genImg would make now, made without touching the map: callable on any thread
-    // while the window's thread only reads the map and the colour bar.
-    BuiltImage buildImg() const;
+    // What the display image would be drawn with now.
+    ImageKey currentKey() const;
+    // The image of key through colours (none: all zeros), made without touching the map: callable
+    // on any thread while the window's thread only reads the map. genImg is
+    // installImg(buildImg(currentKey(), the main colour bar)).
+    BuiltImage buildImg(const ImageKey& key, const ColorMapping* colours) const;
     // Takes built in as the display image when it was drawn with the map's present key and size;
     // otherwise rebuilds the image here.
     void installImg(BuiltImage built);
@@ -105,10 +109,9 @@ public slots:
     void updateColorBar();
 
 private:
-    ImageKey currentKey() const;
-    // Colours rows [y0, y1) of the shown array into buffer (bytes per line bpl) with key; the row
-    // above y0, if any, must already hold its colours.
-    void colourRows(const ImageKey& key, unsigned char* buffer, int y0, int y1) const;
+    // Colours rows [y0, y1) of the array key shows into buffer; the row above y0, if any, must
+    // already hold its colours.
+    void colourRows(const ImageKey& key, const ColorMapping* colours, unsigned char* buffer, int y0, int y1) const;
     void releaseImage();
     // The display image's key and the rows [staleFrom, staleTo) written since it was coloured.
     ImageKey imageKey;

@@ -6,6 +6,8 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/LCFReference.h"
 #include "analysis/RAAreaWork.h"
+#include "core/ColorScale.h"
+#include "core/Globals.h"
 #include "core/Log.h"
 #include "widgets/ImgDispA.h"
 
@@ -118,14 +120,21 @@ Completion::End MappingRun::finish()
     updating.clear();
     const QVector<Analyzed2DRes*> maps = shownMaps();
     auto built = std::make_shared<std::vector<Analyzed2DRes::BuiltImage>>(maps.size());
-    // Each map reads only its own values and the colour bar; the window only reads them meanwhile.
+    // What each image is drawn with is taken here: the window may change the bar meanwhile (the
+    // image is then made again as it is shown). Each map's values are only read meanwhile.
+    QVector<Analyzed2DRes::ImageKey> keys;
+    for (Analyzed2DRes* m : maps)
+        keys << m->currentKey();
+    std::shared_ptr<const ColorMapping> colours;
+    if (mainColorBar != nullptr)
+        colours = std::make_shared<const ColorMapping>(*mainColorBar);
     endAside(
-        [maps, built](const std::atomic<bool>& cancelled) {
+        [maps, keys, colours, built](const std::atomic<bool>& cancelled) {
             QList<QFuture<void>> parts;
             for (int i = 0; i < maps.size(); ++i)
-                parts << QtConcurrent::run([&cancelled, &maps, &built, i] {
+                parts << QtConcurrent::run([&cancelled, &maps, &keys, &colours, &built, i] {
                     if (!cancelled)
-                        (*built)[size_t(i)] = maps[i]->buildImg();
+                        (*built)[size_t(i)] = maps[i]->buildImg(keys[i], colours.get());
                 });
             for (QFuture<void>& f : parts)
                 f.waitForFinished();
