@@ -220,6 +220,9 @@ bool Analyzed2DRes::refreshImg(int maxRows)
         image = newQImage(key.format, imageBuffer, area.W, area.H);
         imageFormat = key.format;
         imageValid = true;
+        imageKey = key;
+        if (imageBuffer == nullptr)
+            return true; // too large an image: nothing to colour
         staleFrom = 0;
         staleTo = area.H;
     } else if (!(key == imageKey)) {

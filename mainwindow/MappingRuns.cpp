@@ -88,8 +88,10 @@ void MappingRun::followRows()
 
 void MappingRun::updateSlice()
 {
-    // A whole detector's maps recoloured at once would hold the window for hundreds of ms.
-    constexpr qint64 sliceNs = 15'000'000;
+    // A whole detector's maps recoloured at once would hold the window for hundreds of ms. Between
+    // slices the window's thread rests as long as the slice took, so that beside an engine on every
+    // core the window's own events are taken between them.
+    constexpr qint64 sliceNs = 6'000'000;
     constexpr int rowsPerStep = 32;
     QElapsedTimer took;
     took.start();
@@ -98,7 +100,7 @@ void MappingRun::updateSlice()
             ++updatingNext;
         if (took.nsecsElapsed() >= sliceNs && updatingNext < updating.size()) {
             updateNs += took.nsecsElapsed();
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(int(took.nsecsElapsed() / 1'000'000), Qt::PreciseTimer, this, [this] {
                 if (areaEngine()->isRunning())
                     updateSlice();
                 else
