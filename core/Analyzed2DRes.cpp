@@ -56,6 +56,7 @@ void Analyzed2DRes::resetArea(const ScanIter& s)
     dataMin = 1e300;
     dataMax = -1e300;
     dataNonFinite = procNonFinite = false;
+    zeroFrom = 0;
     releaseImage();
     std::free(data);
     std::free(proc);
@@ -135,6 +136,7 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
         return;
     for (long long r = r0; r <= r1; ++r)
         std::fill(data + r * area.W + c0, data + r * area.W + c1 + 1, t);
+    zeroFrom = std::max(zeroFrom, static_cast<int>(r1 + 1));
     // The rows refreshImg is to colour again.
     if (staleFrom >= staleTo) {
         staleFrom = static_cast<int>(r0);
@@ -231,7 +233,17 @@ bool Analyzed2DRes::refreshImg(int maxRows)
     }
     imageKey = key;
     const int to = static_cast<int>(std::min<long long>(staleTo, static_cast<long long>(staleFrom) + std::max(1, maxRows)));
-    colourRows(key, mainColorBar, imageBuffer, staleFrom, to);
+    const int zeros = key.proc ? to : std::max(staleFrom, std::min(to, zeroFrom));
+    colourRows(key, mainColorBar, imageBuffer, staleFrom, zeros);
+    if (zeros < to) {
+        // What colourRows makes of a row of zeros, however many there are.
+        const int bpl = bytesPerLine(key.format, area.W);
+        const std::vector<double> zeroRow(static_cast<size_t>(area.W), 0.0);
+        uchar* first = imageBuffer + static_cast<long long>(zeros) * bpl;
+        mainColorBar->colorRow(zeroRow.data(), area.W, key.lo, key.hi - key.lo, first);
+        for (int y = zeros + 1; y < to; ++y)
+            std::memcpy(imageBuffer + static_cast<long long>(y) * bpl, first, static_cast<size_t>(bpl));
+    }
     staleFrom = to;
     if (staleFrom < staleTo)
         return false;
@@ -430,6 +442,7 @@ void Analyzed2DRes::copyProc2Data()
     if (data == nullptr || proc == nullptr)
         return;
     std::memcpy(data, proc, static_cast<size_t>(pixelCount()) * sizeof(double));
+    zeroFrom = area.H;
     dataMin = procMin;
     dataMax = procMax;
     dataNonFinite = procNonFinite;

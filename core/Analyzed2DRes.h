@@ -117,6 +117,9 @@ private:
     ImageKey imageKey;
     int staleFrom = 0;
     int staleTo = 0;
+    // Data rows from here down hold the zeros of the reset: refreshImg draws them without reading
+    // them, so that fresh pages of a map being filled are first touched by its own writes.
+    int zeroFrom = 0;
     // Widens the processed range by a and fills the current block of proc with it.
     void storeProcessed(const ScanIter& s, double a);
     long long pixelCount() const;
