@@ -78,7 +78,7 @@ void QInfoRun::start(const ScanIter* walk, std::shared_ptr<const QInfoAreaWork> 
 {
     // The words are quoted so that the date-time pattern does not read their letters as fields.
     qDebug().noquote() << now(QStringLiteral("'Start' : yy/MM/dd hh:mm:ss.zzz"));
-    values.clear();
+    rows.clear();
     if (!walk) {
         endAtOnce(std::move(done));
         return;
@@ -91,7 +91,7 @@ void QInfoRun::takeRow(ScanIter at, const QVector<double>& row, bool)
 {
     if (at.cy != at.cyFirst)
         qDebug().noquote() << QDateTime::currentDateTime().toString(QStringLiteral("%1 yy/MM/dd hh:mm:ss.zzz")).arg(at.cy);
-    values += row;
+    rows.append(row);
 }
 
 namespace {
@@ -99,7 +99,7 @@ namespace {
 // The points and statistics of a collection's values over walk into "qinfo.dat"; the debug lines
 // into log, for the window's thread to write. A collection stopped before the file is complete
 // leaves an old file as it was.
-Completion::End writeQInfo(const QVector<double>& values, ScanIter it, const std::atomic<bool>& cancelled, QStringList& log)
+Completion::End writeQInfo(const QVector<QVector<double>>& rows, ScanIter it, const std::atomic<bool>& cancelled, QStringList& log)
 {
     QVector<QInfoPoint> points;
     QInfoStat maxE;
@@ -107,19 +107,22 @@ Completion::End writeQInfo(const QVector<double>& values, ScanIter it, const std
     const int per = QInfoAreaWork::perBlock;
     it.restart();
     bool newRow = false;
-    for (int k = 0; (k + 1) * per <= values.size(); ++k) {
-        const double* v = values.constData() + k * per;
-        // A centre outside the image has no spectrum; its empty analysis would enter the
-        // statistics as an edge at 0 eV.
-        if (QInfoAreaWork::hasSpectrum(v)) {
-            const QInfoPoint p { double(it.cx), double(it.cy), QInfoAreaWork::e0(v), QInfoAreaWork::jump(v), QInfoAreaWork::peakE(v), QInfoAreaWork::peakY(v),
-                QInfoAreaWork::peakAbovePost(v) };
-            points.append(p);
-            maxE.add(p.maxE);
-            maxMutJ.add(p.maxMutOverPost / p.jump);
+    bool more = true;
+    for (int r = 0; more && r < rows.size(); ++r) {
+        const QVector<double>& values = rows[r];
+        for (int k = 0; more && (k + 1) * per <= values.size(); ++k) {
+            const double* v = values.constData() + k * per;
+            // A centre outside the image has no spectrum; its empty analysis would enter the
+            // statistics as an edge at 0 eV.
+            if (QInfoAreaWork::hasSpectrum(v)) {
+                const QInfoPoint p { double(it.cx), double(it.cy), QInfoAreaWork::e0(v), QInfoAreaWork::jump(v), QInfoAreaWork::peakE(v),
+                    QInfoAreaWork::peakY(v), QInfoAreaWork::peakAbovePost(v) };
+                points.append(p);
+                maxE.add(p.maxE);
+                maxMutJ.add(p.maxMutOverPost / p.jump);
+            }
+            more = it.next(&newRow);
         }
-        if (!it.next(&newRow))
-            break;
     }
 
     log << now(QStringLiteral("'End' : yy/MM/dd hh:mm:ss.zzz"));
@@ -154,7 +157,7 @@ Completion::End writeQInfo(const QVector<double>& values, ScanIter it, const std
 Completion::End QInfoRun::finish()
 {
     const auto log = std::make_shared<QStringList>();
-    const QVector<double> all = std::exchange(values, QVector<double>());
+    const QVector<QVector<double>> all = std::exchange(rows, QVector<QVector<double>>());
     const ScanIter walk = scan;
     endAside([all, walk, log](const std::atomic<bool>& cancelled) { return writeQInfo(all, walk, cancelled, *log); },
         [log] {

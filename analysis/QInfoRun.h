@@ -20,7 +20,9 @@ protected:
 
 private:
     ScanIter scan;
-    QVector<double> values; // of the rows so far, walk order
+    // The rows so far, walk order, each as the engine handed it on: one vector growing over a whole
+    // detector would be copied whole, on the window's thread, every time it grows.
+    QVector<QVector<double>> rows;
 };
 
 #endif

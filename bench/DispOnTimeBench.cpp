@@ -1,8 +1,10 @@
 // The LCF and element mappings through the real main window, 1 x 1 blocks over a side x side stack
 // of 64 energies (two references, two element rows), with and without "Disp. on Time"; mode 2
 // rebuilds every result map's image after every row, as Disp. on Time once did, for comparison in
-// the same run. Also the Q-info collection, which writes its file off the window's thread. Each
-// reports the longest pass of the window's event loop. Run headless (QT_QPA_PLATFORM=offscreen).
+// the same run; after a run without it, the final images are also rebuilt side by side on the pool
+// while the window's thread waits, as a mapping once ended (old_end_ms). Every other area run too
+// (MLCF, residual absorption, calibration, Q-info, Fourier, spectra save). Each reports the longest
+// pass of the window's event loop. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "analysis/Analyzer.h"
 #include "analysis/AreaRun.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QtConcurrent>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -98,6 +101,7 @@ void loadStack(Body& body, int side)
 struct Timed {
     double seconds = 0;
     double longestMs = 0;
+    double startMs = 0; // the start call alone
 };
 Timed timeRun(Body& body, const std::function<void()>& start, const std::function<void()>& during = nullptr)
 {
@@ -106,18 +110,28 @@ Timed timeRun(Body& body, const std::function<void()>& start, const std::functio
     QElapsedTimer run;
     run.start();
     start();
+    const double startMs = run.nsecsElapsed() * 1e-6;
     if (during)
         during();
     if (body.areaRuns()) {
         QObject::connect(body.areaRun(), &AreaRun::ended, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return { run.nsecsElapsed() * 1e-9, stalls.longestMs() };
+    return { run.nsecsElapsed() * 1e-9, stalls.longestMs(), startMs };
+}
+
+// The two references and the two element rows of every run.
+void setUpPanel(Analyzer* a)
+{
+    a->setLCFStd(0, true, 0, referenceFile(7080), QStringLiteral("0"));
+    a->setLCFStd(1, true, 0, referenceFile(7160), QStringLiteral("0"));
+    a->setTargetElements(QStringLiteral("Fe Co"));
 }
 
 void report(benchmark::State& state, const Timed& t, int side)
 {
     state.counters["longest_stall_ms"] = t.longestMs;
+    state.counters["start_ms"] = t.startMs;
     state.counters["blocks_per_s"] = t.seconds > 0 ? double(side) * side / t.seconds : 0;
 }
 
@@ -133,9 +147,7 @@ void BM_Mapping(benchmark::State& state)
         Body body;
         loadStack(body, side);
         Analyzer* a = body.analysisPanel();
-        a->setLCFStd(0, true, 0, referenceFile(7080), QStringLiteral("0"));
-        a->setLCFStd(1, true, 0, referenceFile(7160), QStringLiteral("0"));
-        a->setTargetElements(QStringLiteral("Fe Co"));
+        setUpPanel(a);
         a->findChild<QCheckBox*>(elems ? QStringLiteral("ElemsDispOnTime") : QStringLiteral("DispOnTime"))->setChecked(mode == 1);
         const auto start = [&body, elems] { elems ? body.startElems2DAnalysis() : body.startLCF2DAnalysis(); };
         const auto everyRow = [&body, mode, a, elems] {
@@ -150,23 +162,46 @@ void BM_Mapping(benchmark::State& state)
         };
         t = timeRun(body, start, everyRow);
         state.SetIterationTime(t.seconds);
-        if (!qobject_cast<const MappingRun*>(body.areaRun()))
+        const auto* run = qobject_cast<const MappingRun*>(body.areaRun());
+        if (!run) {
             state.SkipWithError("the mapping did not run");
+        } else if (mode == 0) {
+            QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : qobject_cast<const LcfMappingRun*>(run)->resultMaps();
+            QElapsedTimer old;
+            old.start();
+            QtConcurrent::blockingMap(maps, [](Analyzed2DRes* m) { m->genImg(); });
+            state.counters["old_end_ms"] = old.nsecsElapsed() * 1e-6;
+        }
     }
     report(state, t, side);
 }
 
-// The Q-info collection, qinfo.dat written into a folder of the benchmark's.
-void BM_QInfo(benchmark::State& state)
+// Every kind of area run, files written into a folder of the benchmark's. kind 0: LCF, 1: MLCF,
+// 2: elements, 3: residual absorption, 4: calibration, 5: Q-info, 6: Fourier, 7: raw spectra save.
+void BM_AreaRun(benchmark::State& state)
 {
-    const int side = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(state.range(1));
     const QString here = QDir::currentPath();
     QDir::setCurrent(benchDir().path());
     Timed t;
     for (auto _ : state) {
         Body body;
         loadStack(body, side);
-        t = timeRun(body, [&body] { body.startCollectQInfo(); });
+        Analyzer* a = body.analysisPanel();
+        setUpPanel(a);
+        a->findChild<QCheckBox*>(QStringLiteral("MLCF"))->setChecked(kind == 1);
+        const std::function<void()> starts[] = {
+            [&body] { body.startLCF2DAnalysis(); },
+            [&body] { body.startLCF2DAnalysis(); },
+            [&body] { body.startElems2DAnalysis(); },
+            [&body] { body.startRA2DAnalysis(); },
+            [&body] { body.execCalibration(); },
+            [&body] { body.startCollectQInfo(); },
+            [&body] { body.execFourierA(); },
+            [&body] { body.saveEachRawSpectrum(QDir(benchDir().path()).filePath(QStringLiteral("spectra.dat"))); },
+        };
+        t = timeRun(body, starts[kind]);
         state.SetIterationTime(t.seconds);
     }
     QDir::setCurrent(here);
@@ -175,7 +210,12 @@ void BM_QInfo(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QInfo)->ArgName("side")->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaRun)
+    ->ArgNames({ "kind", "side" })
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5, 6, 7 }, { 2048 } })
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // The old way (mode 2) at 1024 only: at 2048 it takes minutes.
 BENCHMARK(BM_Mapping)
     ->ArgNames({ "elems", "side", "mode" })

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -25,13 +26,14 @@ Analyzed2DRes::Analyzed2DRes(const QString& name_)
 
 Analyzed2DRes::~Analyzed2DRes()
 {
-    delete[] data;
-    delete[] proc;
+    std::free(data);
+    std::free(proc);
     releaseImage();
 }
 
 void Analyzed2DRes::releaseImage()
 {
+    staleFrom = staleTo = 0;
     delete image;
     image = nullptr;
     delete[] imageBuffer;
@@ -54,18 +56,21 @@ void Analyzed2DRes::resetArea(const ScanIter& s)
     dataMin = 1e300;
     dataMax = -1e300;
     dataNonFinite = procNonFinite = false;
+    zeroFrom = 0;
     releaseImage();
-    delete[] data;
-    delete[] proc;
+    std::free(data);
+    std::free(proc);
     data = nullptr;
     proc = nullptr;
     const long long n = pixelCount();
     if (n > 0) {
-        data = new (std::nothrow) double[static_cast<size_t>(n)]();
-        proc = new (std::nothrow) double[static_cast<size_t>(n)]();
+        // Zeros from calloc: a large array comes as fresh pages, zeroed as they are first written,
+        // so a whole detector's maps are set up at once rather than cleared here.
+        data = static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double)));
+        proc = static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double)));
         if (data == nullptr || proc == nullptr) {
-            delete[] data;
-            delete[] proc;
+            std::free(data);
+            std::free(proc);
             data = nullptr;
             proc = nullptr;
         }
@@ -131,37 +136,119 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
         return;
     for (long long r = r0; r <= r1; ++r)
         std::fill(data + r * area.W + c0, data + r * area.W + c1 + 1, t);
+    zeroFrom = std::max(zeroFrom, static_cast<int>(r1 + 1));
+    // The rows refreshImg is to colour again.
+    if (staleFrom >= staleTo) {
+        staleFrom = static_cast<int>(r0);
+        staleTo = static_cast<int>(r1 + 1);
+    } else {
+        staleFrom = std::min(staleFrom, static_cast<int>(r0));
+        staleTo = std::max(staleTo, static_cast<int>(r1 + 1));
+    }
 }
 
-void Analyzed2DRes::genImg()
+Analyzed2DRes::ImageKey Analyzed2DRes::currentKey() const
 {
-    releaseImage();
-    const ColorScale* bar = mainColorBar;
+    ImageKey k;
     // Bytes per pixel follow the bar's actual mode, so a heat-mode bar cannot overrun the buffer.
-    if (bar != nullptr)
-        imageFormat = bar->colourMode;
-    imageBuffer = newImageBuffer(imageFormat, area.W, area.H);
-    const double* shown = showProc ? proc : data;
-    const double lo = fixedScale ? fixedMin : (showProc ? procMin : dataMin);
-    const double hi = fixedScale ? fixedMax : (showProc ? procMax : dataMax);
-    if (imageBuffer != nullptr && shown != nullptr && bar != nullptr) {
-        const int bpl = bytesPerLine(imageFormat, area.W);
-        const double range = hi - lo;
-        const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
-        std::vector<double> scratch;
-        const bool nonFinite = showProc ? procNonFinite : dataNonFinite;
-        for (int y = 0; y < area.H; ++y) {
-            const double* src = shown + static_cast<long long>(y) * area.W;
-            uchar* p = imageBuffer + static_cast<long long>(y) * bpl;
-            // A map holds one value per block, so equal rows are common: they take the row just made.
-            if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0)
-                std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
-            else
-                bar->colorRow(nonFinite ? withBottomForNonFinite(src, area.W, lo, scratch) : src, area.W, lo, range, p);
-        }
+    k.format = mainColorBar != nullptr ? mainColorBar->colourMode : imageFormat;
+    k.proc = showProc;
+    k.lo = fixedScale ? fixedMin : (showProc ? procMin : dataMin);
+    k.hi = fixedScale ? fixedMax : (showProc ? procMax : dataMax);
+    return k;
+}
+
+void Analyzed2DRes::colourRows(const ImageKey& key, const ColorMapping* bar, uchar* buffer, int y0, int y1) const
+{
+    const double* shown = key.proc ? proc : data;
+    if (buffer == nullptr || shown == nullptr || bar == nullptr)
+        return;
+    const int bpl = bytesPerLine(key.format, area.W);
+    const double range = key.hi - key.lo;
+    const size_t rowBytes = static_cast<size_t>(area.W) * sizeof(double);
+    std::vector<double> scratch;
+    const bool nonFinite = key.proc ? procNonFinite : dataNonFinite;
+    for (int y = y0; y < y1; ++y) {
+        const double* src = shown + static_cast<long long>(y) * area.W;
+        uchar* p = buffer + static_cast<long long>(y) * bpl;
+        // A map holds one value per block, so equal rows are common: they take the row above.
+        if (y > 0 && std::memcmp(src, src - area.W, rowBytes) == 0)
+            std::memcpy(p, p - bpl, static_cast<size_t>(bpl));
+        else
+            bar->colorRow(nonFinite ? withBottomForNonFinite(src, area.W, key.lo, scratch) : src, area.W, key.lo, range, p);
     }
-    image = newQImage(imageFormat, imageBuffer, area.W, area.H);
+}
+
+Analyzed2DRes::BuiltImage Analyzed2DRes::buildImg(const ImageKey& key, const ColorMapping* colours) const
+{
+    BuiltImage b;
+    b.key = key;
+    b.w = area.W;
+    b.h = area.H;
+    b.buffer.reset(newImageBuffer(b.key.format, area.W, area.H));
+    // The bytes per pixel are the key's: colours in another mode would overrun the buffer.
+    if (colours != nullptr && colours->colourMode == key.format)
+        colourRows(b.key, colours, b.buffer.get(), 0, area.H);
+    b.image.reset(newQImage(b.key.format, b.buffer.get(), area.W, area.H));
+    return b;
+}
+
+void Analyzed2DRes::installImg(BuiltImage built)
+{
+    if (!(built.key == currentKey()) || built.w != area.W || built.h != area.H) {
+        genImg();
+        return;
+    }
+    releaseImage();
+    imageKey = built.key;
+    imageFormat = built.key.format;
+    imageBuffer = built.buffer.release();
+    image = built.image.release();
     imageValid = true;
+}
+
+void Analyzed2DRes::genImg() { installImg(buildImg(currentKey(), mainColorBar)); }
+
+bool Analyzed2DRes::refreshImg(int maxRows)
+{
+    const ImageKey key = currentKey();
+    if (mainColorBar == nullptr || (key.proc ? proc : data) == nullptr) {
+        genImg();
+        return true;
+    }
+    if (!imageValid || image == nullptr || imageBuffer == nullptr || key.format != imageKey.format) {
+        releaseImage();
+        imageBuffer = newImageBuffer(key.format, area.W, area.H);
+        image = newQImage(key.format, imageBuffer, area.W, area.H);
+        imageFormat = key.format;
+        imageValid = true;
+        imageKey = key;
+        if (imageBuffer == nullptr)
+            return true; // too large an image: nothing to colour
+        staleFrom = 0;
+        staleTo = area.H;
+    } else if (!(key == imageKey)) {
+        staleFrom = 0;
+        staleTo = area.H;
+    }
+    imageKey = key;
+    const int to = static_cast<int>(std::min<long long>(staleTo, static_cast<long long>(staleFrom) + std::max(1, maxRows)));
+    const int zeros = key.proc ? to : std::max(staleFrom, std::min(to, zeroFrom));
+    colourRows(key, mainColorBar, imageBuffer, staleFrom, zeros);
+    if (zeros < to) {
+        // What colourRows makes of a row of zeros, however many there are.
+        const int bpl = bytesPerLine(key.format, area.W);
+        const std::vector<double> zeroRow(static_cast<size_t>(area.W), 0.0);
+        uchar* first = imageBuffer + static_cast<long long>(zeros) * bpl;
+        mainColorBar->colorRow(zeroRow.data(), area.W, key.lo, key.hi - key.lo, first);
+        for (int y = zeros + 1; y < to; ++y)
+            std::memcpy(imageBuffer + static_cast<long long>(y) * bpl, first, static_cast<size_t>(bpl));
+    }
+    staleFrom = to;
+    if (staleFrom < staleTo)
+        return false;
+    staleFrom = staleTo = 0;
+    return true;
 }
 
 QImage* Analyzed2DRes::img() { return image; }
@@ -355,6 +442,7 @@ void Analyzed2DRes::copyProc2Data()
     if (data == nullptr || proc == nullptr)
         return;
     std::memcpy(data, proc, static_cast<size_t>(pixelCount()) * sizeof(double));
+    zeroFrom = area.H;
     dataMin = procMin;
     dataMax = procMax;
     dataNonFinite = procNonFinite;

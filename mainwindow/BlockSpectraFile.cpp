@@ -43,14 +43,13 @@ bool BlockSpectraFile::open(const char* title)
 
 namespace {
 
-// The lines of a row's blocks, formatted as the file's stream formats them.
-QString rowText(ScanIter at, const QVector<double>& values, int perBlock, bool withShift, const EnergyShiftGrid& shifts)
+// The lines of blocks [first, end) of a row, formatted as the file's stream formats them.
+QString rowText(ScanIter at, const QVector<double>& values, int first, int end, int perBlock, bool withShift, const EnergyShiftGrid& shifts)
 {
     QString text;
     QTextStream out(&text);
-    const int n = at.blocksPerRow();
-    at.cx = at.cxFirst;
-    for (int b = 0; b < n && (b + 1) * perBlock <= values.size(); ++b, at.cx += at.xstep) {
+    at.cx = at.cxFirst + first * at.xstep;
+    for (int b = first; b < end && (b + 1) * perBlock <= values.size(); ++b, at.cx += at.xstep) {
         const double* v = values.constData() + b * perBlock;
         const int points = BlockSpectraWork::points(v);
         if (withShift) {
@@ -71,12 +70,18 @@ QString rowText(ScanIter at, const QVector<double>& values, int perBlock, bool w
 
 void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int perBlock)
 {
-    // Formatting the numbers is most of a row's cost: it runs on the pool, and the text is
-    // written here in walk order. A few rows at most wait, so that neither their values nor
-    // their text pile up when the blocks come faster than their text.
+    // Formatting the numbers is most of a row's cost: it runs on the pool in pieces, and the text
+    // is written here in walk order. A few pieces at most wait, so that neither their values nor
+    // their text pile up when the blocks come faster than their text; pieces of a whole detector's
+    // row are small enough for the window to wait for them (or format one itself) in a pass.
+    constexpr int pieceBlocks = 64;
     const bool shift = withShift;
     const EnergyShiftGrid grid = shifts;
-    pending.enqueue(QtConcurrent::run([at, values, perBlock, shift, grid] { return rowText(at, values, perBlock, shift, grid); }));
+    const int n = at.blocksPerRow();
+    for (int first = 0; first < n; first += pieceBlocks) {
+        const int end = std::min(n, first + pieceBlocks);
+        pending.enqueue(QtConcurrent::run([at, values, first, end, perBlock, shift, grid] { return rowText(at, values, first, end, perBlock, shift, grid); }));
+    }
     const int most = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     while (!pending.isEmpty() && (pending.size() > most || pending.head().isFinished()))
         out << pending.dequeue().result();

@@ -41,7 +41,7 @@ private:
     EnergyShiftGrid shifts;
     SaveFile file;
     QTextStream out;
-    QQueue<QFuture<QString>> pending; // text of rows being formatted on the pool, in walk order
+    QQueue<QFuture<QString>> pending; // text of pieces of rows being formatted on the pool, in walk order
 };
 
 #endif

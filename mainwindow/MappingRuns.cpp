@@ -6,6 +6,8 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/LCFReference.h"
 #include "analysis/RAAreaWork.h"
+#include "core/ColorScale.h"
+#include "core/Globals.h"
 #include "core/Log.h"
 #include "widgets/ImgDispA.h"
 
@@ -14,6 +16,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -63,8 +66,13 @@ void MappingRun::takeRow(ScanIter at, const QVector<double>& values, bool last)
 
 void MappingRun::followRows()
 {
+    if (!updating.isEmpty())
+        return; // the update under way takes the new rows too
     if (!sinceImages.isValid() || sinceImages.elapsed() >= imagesInterval) {
-        rebuildNow();
+        updating = shownMaps();
+        updatingNext = 0;
+        updateNs = 0;
+        updateSlice();
         return;
     }
     if (imagesQueued)
@@ -73,42 +81,83 @@ void MappingRun::followRows()
     // Dropped with the run; a run that has ended or stopped meanwhile has shown its last image.
     QTimer::singleShot(imagesInterval - sinceImages.elapsed(), this, [this] {
         imagesQueued = false;
-        if (isRunning() && panel->mapsFollowRows(elemsSide))
-            rebuildNow();
+        if (areaEngine()->isRunning() && panel->mapsFollowRows(elemsSide))
+            followRows();
     });
 }
 
-void MappingRun::rebuildNow()
+void MappingRun::updateSlice()
 {
+    // A whole detector's maps recoloured at once would hold the window for hundreds of ms. Between
+    // slices the window's thread rests as long as the slice took, so that beside an engine on every
+    // core the window's own events are taken between them.
+    constexpr qint64 sliceNs = 6'000'000;
+    constexpr int rowsPerStep = 32;
     QElapsedTimer took;
     took.start();
-    showImages(false);
-    imagesInterval = std::max<qint64>(50, 8 * took.elapsed());
+    while (updatingNext < updating.size()) {
+        if (updating[updatingNext]->refreshImg(rowsPerStep))
+            ++updatingNext;
+        if (took.nsecsElapsed() >= sliceNs && updatingNext < updating.size()) {
+            updateNs += took.nsecsElapsed();
+            QTimer::singleShot(int(took.nsecsElapsed() / 1'000'000), Qt::PreciseTimer, this, [this] {
+                if (areaEngine()->isRunning())
+                    updateSlice();
+                else
+                    updating.clear();
+            });
+            return;
+        }
+    }
+    updateNs += took.nsecsElapsed();
+    updating.clear();
+    display->overlayer = panel->currentResultMap();
+    display->update();
+    imagesInterval = std::max<qint64>(50, 16 * updateNs / 1'000'000);
     sinceImages.start();
 }
 
 Completion::End MappingRun::finish()
 {
-    showImages(true);
-    display->update();
-    panel->setContAccess(false);
-    setProgress(100);
+    updating.clear();
+    const QVector<Analyzed2DRes*> maps = shownMaps();
+    auto built = std::make_shared<std::vector<Analyzed2DRes::BuiltImage>>(maps.size());
+    // What each image is drawn with is taken here: the window may change the bar meanwhile (the
+    // image is then made again as it is shown). Each map's values are only read meanwhile.
+    QVector<Analyzed2DRes::ImageKey> keys;
+    for (Analyzed2DRes* m : maps)
+        keys << m->currentKey();
+    std::shared_ptr<const ColorMapping> colours;
+    if (mainColorBar != nullptr)
+        colours = std::make_shared<const ColorMapping>(*mainColorBar);
+    endAside(
+        [maps, keys, colours, built](const std::atomic<bool>& cancelled) {
+            QList<QFuture<void>> parts;
+            for (int i = 0; i < maps.size(); ++i)
+                parts << QtConcurrent::run([&cancelled, &maps, &keys, &colours, &built, i] {
+                    if (!cancelled)
+                        (*built)[size_t(i)] = maps[i]->buildImg(keys[i], colours.get());
+                });
+            for (QFuture<void>& f : parts)
+                f.waitForFinished();
+            return cancelled ? Completion::End::Stopped : Completion::End::Done;
+        },
+        [this, maps, built] {
+            for (int i = 0; i < maps.size(); ++i)
+                maps[i]->installImg(std::move((*built)[size_t(i)]));
+            display->overlayer = panel->currentResultMap();
+            display->update();
+            panel->setContAccess(false);
+            setProgress(100);
+            imagesShown();
+        });
     return Completion::End::Done;
 }
 
-void MappingRun::stopped() { panel->setContAccess(false); }
-
-void MappingRun::showImages(bool onPool)
+void MappingRun::stopped()
 {
-    QVector<Analyzed2DRes*> maps = shownMaps();
-    if (onPool) {
-        // Each map reads only its own values and the colour bar.
-        QtConcurrent::blockingMap(maps, [](Analyzed2DRes* m) { m->genImg(); });
-    } else {
-        for (Analyzed2DRes* m : maps)
-            m->genImg();
-    }
-    display->overlayer = panel->currentResultMap();
+    updating.clear();
+    panel->setContAccess(false);
 }
 
 LcfMappingRun::LcfMappingRun(Analyzer* panel_, ImgDispA* display_, QObject* parent)
@@ -156,12 +205,7 @@ void LcfMappingRun::recordBlocks(ScanIter at, const QVector<double>& values)
 
 void LcfMappingRun::setProgress(double perCent) { panel->setProgress(perCent); }
 
-Completion::End LcfMappingRun::finish()
-{
-    const Completion::End how = MappingRun::finish();
-    logMsg(QStringLiteral("2da 3:"));
-    return how;
-}
+void LcfMappingRun::imagesShown() { logMsg(QStringLiteral("2da 3:")); }
 
 ElemsMappingRun::ElemsMappingRun(Analyzer* panel_, ImgDispA* display_, QObject* parent)
     : MappingRun(panel_, display_, true, parent)

@@ -16,9 +16,11 @@ class LCFAreaWork;
 
 // The two mappings of the analysis panel's buttons, LCF and elements: while one runs the panel
 // takes no cursor spectrum (its continuous access is set) and shows the mapping's progress. While
-// the mapping's Disp. on Time box is checked the images follow the rows, rebuilt no more often than
-// about every 50 ms and never for more than a ninth of the window's time (a rebuild of every map
-// per row would cost more than the mapping); at the end they are rebuilt once from the whole maps.
+// the mapping's Disp. on Time box is checked the images follow the rows: no more often than about
+// every 50 ms and for at most a seventeenth of the window's time, each map's image takes only the rows
+// recorded since, in slices of the window's time (a changed range recolours the whole image). At
+// the end the pool builds every image afresh from the whole maps while the window goes on; the
+// run ends once they are shown.
 class MappingRun : public AreaRun {
     Q_OBJECT
 public:
@@ -30,16 +32,15 @@ protected:
     // The panel set for a mapping over walk.
     void begin(const ScanIter& walk);
     void takeRow(ScanIter at, const QVector<double>& values, bool last) final;
-    Completion::End finish() override;
+    Completion::End finish() final;
     void stopped() override;
     // The blocks of one row, at on its first block.
     virtual void recordBlocks(ScanIter at, const QVector<double>& values) = 0;
     virtual void setProgress(double perCent) = 0;
     // The maps whose images the mapping rebuilds.
     virtual QVector<Analyzed2DRes*> shownMaps() const = 0;
-    // Rebuilds their images and shows the panel's current map; onPool, side by side on the pool
-    // (only once the engine has ended: during the run the pool is the engine's).
-    void showImages(bool onPool);
+    // On the window's thread once the final images are shown, just before the run answers.
+    virtual void imagesShown() { }
 
     Analyzer* panel;
     ImgDispA* display;
@@ -48,13 +49,18 @@ protected:
     ScanIter scan;
 
 private:
-    // The images of the rows so far, now or, when the last rebuild was too recent, once its
+    // The images of the rows so far, now or, when the last update was too recent, once its
     // interval is over (the rows may stop coming for a while).
     void followRows();
-    void rebuildNow();
-    QElapsedTimer sinceImages; // invalid before the first rebuild of the run
+    // One slice of an update of the images; the next slice is queued behind the window's events.
+    void updateSlice();
+    QElapsedTimer sinceImages; // invalid before the first update of the run
     qint64 imagesInterval = 0; // ms
     bool imagesQueued = false;
+    // The update under way: its maps, the next of them, and the time its slices took.
+    QVector<Analyzed2DRes*> updating;
+    int updatingNext = 0;
+    qint64 updateNs = 0;
 };
 
 // The LCF or MLCF mapping, as the panel's mode says, with its reference rows as they are at the
@@ -71,7 +77,7 @@ protected:
     void recordBlocks(ScanIter at, const QVector<double>& values) override;
     void setProgress(double perCent) override;
     QVector<Analyzed2DRes*> shownMaps() const override { return maps; }
-    Completion::End finish() override;
+    void imagesShown() override;
 
 private:
     QVector<Analyzed2DRes*> maps;

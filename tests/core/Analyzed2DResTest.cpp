@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -26,6 +27,23 @@ std::unique_ptr<Analyzed2DRes> mapOf(int W, int H, int hw, QRectF rect = QRectF(
     s.setup(W, H, hw, hw, rect.isNull() ? QRectF(0, 0, W, H) : rect, -1, -1);
     m->resetArea(s);
     return m;
+}
+
+// The display image's bytes, padding included.
+QByteArray imageBytes(const Analyzed2DRes& m)
+{
+    if (m.image == nullptr)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(m.image->constBits()), int(m.image->sizeInBytes()));
+}
+
+// Refreshes m's image two rows at a time until it is up to date; false when it never is.
+bool refreshWhole(Analyzed2DRes& m)
+{
+    for (int i = 0; i <= m.area.H; ++i)
+        if (m.refreshImg(2))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -53,6 +71,8 @@ private slots:
     void imageFollowsBarMode();
     void clearedMapImage();
     void scaleReachesColourBar();
+    void refreshMatchesWholeRebuild_data();
+    void refreshMatchesWholeRebuild();
 
 private:
     QTemporaryDir dir;
@@ -416,3 +436,75 @@ void Analyzed2DResTest::scaleReachesColourBar()
 
 QTEST_MAIN(Analyzed2DResTest)
 #include "Analyzed2DResTest.moc"
+
+// An image brought up to date a few rows at a time, after rows written since its last update, is
+// byte for byte the image a whole rebuild makes of the same values.
+void Analyzed2DResTest::refreshMatchesWholeRebuild_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("new rows, range unchanged") << 0;
+    QTest::newRow("new rows, range grown") << 1;
+    QTest::newRow("non-finite values") << 2;
+    QTest::newRow("coloured rows written again") << 3;
+    QTest::newRow("rows written during an update") << 4;
+    QTest::newRow("fixed scale") << 5;
+    QTest::newRow("bar mode changed") << 6;
+}
+
+void Analyzed2DResTest::refreshMatchesWholeRebuild()
+{
+    QFETCH(int, change);
+    bar->colourMode = colourModeGrey;
+    // 7 wide, so that a grey row has padding; one value a block in the first rows, 1 to 5.
+    auto m = mapOf(7, 12, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            m->setData(x, y, 0, 0, 1 + (x + y) % 5);
+    QVERIFY(refreshWhole(*m));
+    const QByteArray first = imageBytes(*m);
+    const auto later = [&m](double v) {
+        for (int x = 0; x < 7; ++x)
+            m->setData(x, 7, 0, 0, x == 3 ? v : 2.0);
+    };
+    switch (change) {
+    case 0:
+        later(4.5);
+        break;
+    case 1:
+        later(9.0);
+        break;
+    case 2:
+        later(std::numeric_limits<double>::quiet_NaN());
+        m->setData(1, 8, 0, 0, std::numeric_limits<double>::infinity());
+        break;
+    case 3:
+        m->setData(2, 2, 1, 1, 3.5); // rows 1 to 3 again, in the range
+        break;
+    case 4:
+        later(3.0);
+        m->setData(0, 9, 0, 0, 2.0);
+        QVERIFY(!m->refreshImg(1));
+        m->setData(5, 1, 0, 1, 1.5); // above the rows still to colour
+        m->setData(0, 11, 0, 0, 4.0);
+        break;
+    case 5:
+        m->fixedMin = 2;
+        m->fixedMax = 4;
+        m->fixedScale = true;
+        later(7.0);
+        break;
+    case 6:
+        bar->colourMode = colourModeHeat;
+        later(2.5);
+        break;
+    }
+    QVERIFY(refreshWhole(*m));
+    const QByteArray refreshed = imageBytes(*m);
+    const QImage::Format format = m->image->format();
+    m->genImg();
+    bar->colourMode = colourModeGrey;
+    QCOMPARE(m->image->format(), format);
+    QCOMPARE(refreshed, imageBytes(*m));
+    // Each case changes what is shown.
+    QVERIFY(refreshed != first);
+}

@@ -108,6 +108,28 @@ private slots:
         QCOMPARE(now.readAll(), before.readAll());
     }
 
+    // A row of many blocks is formatted in pieces: every block has its one line, in walk order.
+    void wideRowsInWalkOrder()
+    {
+        constexpr int w = 150;
+        Body body;
+        QVERIFY(loadFrames(body, true, 3, w, 2));
+        body.HWidth->setText(QStringLiteral("0"));
+        body.VWidth->setText(QStringLiteral("0"));
+        body.dispA->setSelectedArea(0, 0, w, 2);
+        body.SaveAsRaw->setChecked(true);
+        const QString name = dir.filePath(QStringLiteral("wide.dat"));
+        QSignalSpy saved(&body, &Body::blockSpectraSaved);
+        QVERIFY(body.saveEachSpectrum(name));
+        QVERIFY(saved.wait(20000));
+        QStringList lines = readAll(name).split('\n', Qt::SkipEmptyParts);
+        while (!lines.isEmpty() && lines.first().startsWith('#'))
+            lines.removeFirst();
+        QCOMPARE(lines.size(), 2 * w);
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines[i].startsWith(QStringLiteral("%1 %2 ").arg(i % w).arg(i / w)), qPrintable(lines[i]));
+    }
+
     // A second press of the button stops the save: the old file stays, nothing else is left in
     // the folder, and no end is reported. Meanwhile the stacks cannot be cleared.
     void stopKeepsOldFile()

@@ -109,6 +109,14 @@ void clickPanel(Analyzer* a, const char* name) { panelWidget<QPushButton>(a, nam
 // A batch line's completion, as the executor hands it to a mapping it starts.
 Completion batchLine(Body& body) { return body.lineCompletion(CmdLine()); }
 
+// The column "elems" of a table over the two mappings.
+void mappingKinds()
+{
+    QTest::addColumn<bool>("elems");
+    QTest::newRow("LCF") << false;
+    QTest::newRow("elements") << true;
+}
+
 // The running or last LCF mapping.
 const LcfMappingRun* lcfRun(const Body& body) { return qobject_cast<const LcfMappingRun*>(body.areaRun()); }
 
@@ -189,12 +197,7 @@ private slots:
 
     // Disp. on Time only shows the maps while they fill: the images a mapping ends on are byte for
     // byte those of the same mapping without it.
-    void dispOnTimeEndsOnTheSameImages_data()
-    {
-        QTest::addColumn<bool>("elems");
-        QTest::newRow("LCF") << false;
-        QTest::newRow("elements") << true;
-    }
+    void dispOnTimeEndsOnTheSameImages_data() { mappingKinds(); }
     void dispOnTimeEndsOnTheSameImages()
     {
         QFETCH(bool, elems);
@@ -335,6 +338,41 @@ private slots:
         for (int y = 0; y < lcfH; ++y)
             for (int x = 0; x < lcfW; ++x)
                 QCOMPARE_NEAR(a->lcfRefs[0]->maps[1]->valueAt(x, y), fractionAt(x, y), 1e-9, 1e-9);
+    }
+
+    // A stop while the final images are built on the pool ends the mapping at once: its line is
+    // answered once, and no image of it arrives afterwards.
+    void stopWhileImagesBuild_data() { mappingKinds(); }
+    void stopWhileImagesBuild()
+    {
+        QFETCH(bool, elems);
+        QTemporaryDir dir;
+        Body body;
+        QVERIFY(setUpLcf(body, dir));
+        Analyzer* a = body.analysisPanel();
+        a->setTargetElements(QStringLiteral("Fe"));
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        const auto start = [&](Completion line) { elems ? body.startElems2DAnalysis(line) : body.startLCF2DAnalysis(line); };
+        start(batchLine(body));
+        const auto* run = qobject_cast<const MappingRun*>(body.areaRun());
+        QVERIFY(run);
+        bool stoppedAtEnd = false;
+        // After the run's own handler, which has sent the images to the pool.
+        connect(run->areaEngine(), &AreaEngine::finished, this, [&] {
+            stoppedAtEnd = body.areaRuns();
+            start(Completion()); // either button stops the mapping
+        });
+        QVERIFY(done.wait(20000));
+        QVERIFY(stoppedAtEnd);
+        QVERIFY(!body.areaRuns());
+        QVERIFY(!a->contAccess);
+        const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : QVector<Analyzed2DRes*> { a->lcfRefs[0]->maps[0], a->lcfRefs[0]->maps[1] };
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+        for (Analyzed2DRes* m : maps)
+            QVERIFY(!m->imageValid);
+        // What the rows recorded stays.
+        QVERIFY(maps[0]->dataMax > -1e300);
     }
 
     // The element button during an LCF mapping stops it and starts nothing; the stopped mapping
