@@ -344,6 +344,11 @@ void Body::deglitch()
     Analyzed2DRes* m = currentResultMap();
     if (!m)
         return;
+    // A mapping's last images are built from its maps on the pool while the window goes on.
+    if (mappingRuns()) {
+        qDebug() << "An area analysis is running: no deglitch until it ends";
+        return;
+    }
     m->setDeglitchConds(DeGlitchFactor->text().toDouble(), DeGlitchRatio->text().toDouble());
     m->showProc = true;
     m->genImg();

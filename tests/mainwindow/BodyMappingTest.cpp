@@ -429,6 +429,12 @@ private slots:
         }
         for (const TiffData* f : body.i1Stack().frames())
             QVERIFY(f->shiftX == 0 && f->shiftY == 0);
+        // Nor is a map it fills deglitched while its images may be built on the pool.
+        {
+            MessageCapture capture;
+            body.deglitch();
+            QCOMPARE(MessageCapture::messages().count(QStringLiteral("An area analysis is running: no deglitch until it ends")), 1);
+        }
         QVERIFY(waitForArea(body));
         QCOMPARE(done.count(), 1); // the mapping of the button answers no line
         for (int y = 0; y < lcfH; ++y)
