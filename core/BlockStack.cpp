@@ -20,6 +20,17 @@ template <typename T> void rowSamples(const TiffData& f, const void* row, int x0
     const T* r = static_cast<const T*>(row);
     const long long w = f.width;
     long long u = static_cast<long long>(x0) - f.shiftX;
+    if (step == 1) {
+        // Adjacent pixels: those inside the frame, j in [a, b), in one loop without checks.
+        const long long a = std::min<long long>(count, std::max<long long>(0, -u));
+        const long long b = std::max(a, std::min<long long>(count, w - u));
+        std::fill(out, out + a, 0.0);
+        const T* in = r + u;
+        for (long long j = a; j < b; ++j)
+            out[j] = 0.0 + in[j];
+        std::fill(out + b, out + count, 0.0);
+        return;
+    }
     for (int j = 0; j < count; ++j, u += step)
         out[j] = (u >= 0 && u < w) ? 0.0 + r[u] : 0.0;
 }
@@ -164,6 +175,9 @@ void BlockStack::fillRow(int y, int x0, int step, int count, Buffers& b) const
         if (k + prefetchAhead < n)
             prefetchRow(*i1Frames[k + prefetchAhead], y, x0, step, r.count);
         frameRow(*i1Frames[k], y, x0, step, r.count, r.i1.data() + k * r.count);
+        // The next run of the row, long before it is read: otherwise the first frames of every
+        // run wait on memory.
+        prefetchRow(*i1Frames[k], y, x0 + r.count * step, step, r.count);
     }
 }
 
@@ -178,28 +192,36 @@ void BlockStack::fillI0(Buffers& b) const
         if (k + prefetchAhead < m)
             prefetchRow(*i0Frames[i0Used[k + prefetchAhead]], r.y, r.x0, r.step, r.count);
         frameRow(*i0Frames[i0Used[k]], r.y, r.x0, r.step, r.count, r.i0.data() + k * r.count);
+        prefetchRow(*i0Frames[i0Used[k]], r.y, r.x0 + r.count * r.step, r.step, r.count);
     }
+    // Every block's I0 sums at once, energy after energy along the run.
+    r.i0At.resize(r.count * i1Frames.size());
+    interpolateI0(r.i0.constData(), r.count, r.count, r.i0At.data());
     r.withI0 = true;
 }
 
-void BlockStack::interpolateI0(const double* f, int stride, Buffers& b) const
+void BlockStack::interpolateI0(const double* f, int stride, int count, double* out) const
 {
     const int n = i1Frames.size();
-    b.i0.resize(n);
-    double* i0 = b.i0.data();
     const int* a = lo.constData();
     const int* c = hi.constData();
     const double* e = i1Energy.constData();
     const double* ea = loEnergy.constData();
     const double* ec = hiEnergy.constData();
-    if (i0Frames.isEmpty()) {
-        std::fill(i0, i0 + n, 1.0);
-    } else if (i0Frames.size() == 1) {
-        for (int k = 0; k < n; ++k)
-            i0[k] = f[a[k] * stride];
-    } else {
-        for (int k = 0; k < n; ++k)
-            i0[k] = interpolate(e[k], ea[k], f[a[k] * stride], ec[k], f[c[k] * stride]);
+    for (int k = 0; k < n; ++k) {
+        double* o = out + static_cast<size_t>(k) * count;
+        if (i0Frames.isEmpty()) {
+            std::fill(o, o + count, 1.0);
+            continue;
+        }
+        const double* fa = f + a[k] * stride;
+        if (i0Frames.size() == 1) {
+            std::copy(fa, fa + count, o);
+            continue;
+        }
+        const double* fc = f + c[k] * stride;
+        for (int j = 0; j < count; ++j)
+            o[j] = interpolate(e[k], ea[k], fa[j], ec[k], fc[j]);
     }
 }
 
@@ -222,7 +244,11 @@ void BlockStack::sums(int x, int y, int xw, int yw, bool withI0, Buffers& b) con
             return;
         if (!r.withI0)
             fillI0(b);
-        interpolateI0(r.i0.constData() + j, r.count, b);
+        b.i0.resize(n);
+        double* i0 = b.i0.data();
+        const double* at = r.i0At.constData() + j;
+        for (int k = 0; k < n; ++k)
+            i0[k] = at[k * r.count];
         return;
     }
     // Every I0 frame that takes part is summed once per block.
@@ -234,8 +260,10 @@ void BlockStack::sums(int x, int y, int xw, int yw, bool withI0, Buffers& b) con
     for (int k = 0; k < b.i0Frame.size(); ++k)
         b.jobs.append({ i0Frames[i0Used[k]], b.i0Frame.data() + k });
     windowSumsOf(b.jobs, x, y, xw, yw);
-    if (withI0)
-        interpolateI0(b.i0Frame.constData(), 1, b);
+    if (withI0) {
+        b.i0.resize(n);
+        interpolateI0(b.i0Frame.constData(), 1, 1, b.i0.data());
+    }
 }
 
 template <typename S> void BlockStack::xafsInto(const Buffers& b, S& s) const

@@ -51,6 +51,7 @@ public:
             bool withI0 = false;
             QVector<double> i1;
             QVector<double> i0;
+            QVector<double> i0At; // per I1 frame as i1: the block's I0 sum at its energy
         } row;
         // What an area work keeps between the blocks of one thread (an LCF fit's equations).
         struct Scratch {
@@ -93,8 +94,10 @@ public:
 
 private:
     void fillI0(Buffers& b) const;
-    // f[j * stride]: the sum of the j-th I0 frame some I1 frame reads.
-    void interpolateI0(const double* f, int stride, Buffers& b) const;
+    // The I0 sums at the I1 energies of count blocks, block j of I1 frame k into
+    // out[k * count + j], from f[i * stride + j]: block j's sum of the i-th I0 frame some I1
+    // frame reads.
+    void interpolateI0(const double* f, int stride, int count, double* out) const;
     template <typename S> void xafsInto(const Buffers& b, S& s) const;
 
     QVector<const TiffData*> i1Frames;

@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
+
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void Spectrum::clear()
 {
@@ -24,71 +30,93 @@ void Spectrum::clear()
 
 namespace {
 
-// The first of the smallest (below) or largest values of one strided run of the points: an
-// entry replaces the one held only when strictly beyond it, as append compares, so NaN never
-// enters and of equal values (-0 and +0 among them) the first stays.
-struct Extreme {
-    double value;
-    int index = -1; // -1 while none was beyond the starting value
-    template <bool below> void take(double v, int i)
-    {
-        if (below ? v < value : v > value) {
-            value = v;
-            index = i;
-        }
-    }
-    // The other run's extreme where it is beyond this one, or equal and earlier.
-    template <bool below> void merge(const Extreme& o)
-    {
-        if (o.index < 0)
-            return;
-        if (index < 0 || (below ? o.value < value : o.value > value) || (o.value == value && o.index < index)) {
-            value = o.value;
-            index = o.index;
-        }
-    }
+// Both coordinates of a point side by side. lower(v, m) is v < m ? v : m and upper(v, m)
+// v > m ? v : m, lane by lane: m stays for NaN and for ties, as append compares.
+#if defined(__SSE2__)
+using Lanes = __m128d;
+inline Lanes lanesOf(const XY& q) { return _mm_loadu_pd(&q.x); }
+inline Lanes lanesOf(double x, double y) { return _mm_set_pd(y, x); }
+inline Lanes lower(Lanes v, Lanes m) { return _mm_min_pd(v, m); }
+inline Lanes upper(Lanes v, Lanes m) { return _mm_max_pd(v, m); }
+inline double xOf(Lanes v) { return _mm_cvtsd_f64(v); }
+inline double yOf(Lanes v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+#else
+struct Lanes {
+    double x, y;
 };
+inline Lanes lanesOf(const XY& q) { return { q.x, q.y }; }
+inline Lanes lanesOf(double x, double y) { return { x, y }; }
+inline Lanes lower(Lanes v, Lanes m) { return { v.x < m.x ? v.x : m.x, v.y < m.y ? v.y : m.y }; }
+inline Lanes upper(Lanes v, Lanes m) { return { v.x > m.x ? v.x : m.x, v.y > m.y ? v.y : m.y }; }
+inline double xOf(Lanes v) { return v.x; }
+inline double yOf(Lanes v) { return v.y; }
+#endif
+
+// The first index in [begin, end) whose coordinate equals v, -1 where none does (or begin < 0).
+template <double XY::*c> int firstEqual(const XY* p, int begin, int end, double v)
+{
+    for (int i = std::max(0, begin); begin >= 0 && i < end; ++i) {
+        if (p[i].*c == v)
+            return i;
+    }
+    return -1;
+}
 
 } // namespace
 
 void Spectrum::takeExtremes()
 {
-    // Four runs of every fourth point, each with its own comparisons: one chain of comparisons
-    // through every point would wait on each, and refills run for every block of a map.
-    constexpr int runs = 4;
-    Extreme loX[runs], hiX[runs], loY[runs], hiY[runs];
-    for (int r = 0; r < runs; ++r) {
-        loX[r].value = loY[r].value = 1e300;
-        hiX[r].value = hiY[r].value = -1e300;
-    }
+    // Chunk after chunk of the points (refills run for every block of a map): the chunk's extremes
+    // compared side by side without branches, then against those so far, strictly as appends
+    // compare. The chunk that last moved an extreme is the first to hold its final value, and its
+    // first point of that value is the one appends keep: its bits (of +0 and -0 the first) and its
+    // index. A value never strictly beyond the start leaves the start, as appends do.
+    constexpr int chunk = 8;
+    const Lanes start0 = lanesOf(1e300, 1e300);
+    const Lanes start1 = lanesOf(-1e300, -1e300);
+    Lanes lo = start0;
+    Lanes hi = start1;
+    int loX = -1, loY = -1, hiX = -1, hiY = -1; // the chunks that last moved them
     const XY* p = points.constData();
     const int n = points.size();
-    int i = 0;
-    for (; i + runs <= n; i += runs) {
-        for (int r = 0; r < runs; ++r) {
-            loX[r].take<true>(p[i + r].x, i + r);
-            hiX[r].take<false>(p[i + r].x, i + r);
-            loY[r].take<true>(p[i + r].y, i + r);
-            hiY[r].take<false>(p[i + r].y, i + r);
+    for (int c = 0; c < n; c += chunk) {
+        const int end = std::min(n, c + chunk);
+        Lanes lo0 = start0, lo1 = start0, hi0 = start1, hi1 = start1;
+        int i = c;
+        for (; i + 2 <= end; i += 2) {
+            const Lanes v0 = lanesOf(p[i]);
+            const Lanes v1 = lanesOf(p[i + 1]);
+            lo0 = lower(v0, lo0);
+            lo1 = lower(v1, lo1);
+            hi0 = upper(v0, hi0);
+            hi1 = upper(v1, hi1);
         }
+        if (i < end) {
+            const Lanes v = lanesOf(p[i]);
+            lo0 = lower(v, lo0);
+            hi0 = upper(v, hi0);
+        }
+        const Lanes cLo = lower(lo1, lo0);
+        const Lanes cHi = upper(hi1, hi0);
+        if (xOf(cLo) < xOf(lo))
+            loX = c;
+        if (yOf(cLo) < yOf(lo))
+            loY = c;
+        if (xOf(cHi) > xOf(hi))
+            hiX = c;
+        if (yOf(cHi) > yOf(hi))
+            hiY = c;
+        lo = lower(cLo, lo);
+        hi = upper(cHi, hi);
     }
-    for (int r = 0; i < n; ++i, ++r) {
-        loX[r].take<true>(p[i].x, i);
-        hiX[r].take<false>(p[i].x, i);
-        loY[r].take<true>(p[i].y, i);
-        hiY[r].take<false>(p[i].y, i);
-    }
-    for (int r = 1; r < runs; ++r) {
-        loX[0].merge<true>(loX[r]);
-        hiX[0].merge<false>(hiX[r]);
-        loY[0].merge<true>(loY[r]);
-        hiY[0].merge<false>(hiY[r]);
-    }
-    // Without an entry beyond the start, the extremes stay as after clear().
-    minPoint = XY(loX[0].value, loY[0].value);
-    maxPoint = XY(hiX[0].value, hiY[0].value);
-    minYIndex = loY[0].index < 0 ? -1879048193 : loY[0].index;
-    maxYIndex = hiY[0].index < 0 ? 1879048193 : hiY[0].index;
+    loX = firstEqual<&XY::x>(p, loX, std::min(n, loX + chunk), xOf(lo));
+    loY = firstEqual<&XY::y>(p, loY, std::min(n, loY + chunk), yOf(lo));
+    hiX = firstEqual<&XY::x>(p, hiX, std::min(n, hiX + chunk), xOf(hi));
+    hiY = firstEqual<&XY::y>(p, hiY, std::min(n, hiY + chunk), yOf(hi));
+    minPoint = XY(loX < 0 ? 1e300 : p[loX].x, loY < 0 ? 1e300 : p[loY].y);
+    maxPoint = XY(hiX < 0 ? -1e300 : p[hiX].x, hiY < 0 ? -1e300 : p[hiY].y);
+    minYIndex = loY < 0 ? -1879048193 : loY;
+    maxYIndex = hiY < 0 ? 1879048193 : hiY;
 }
 
 bool Spectrum::crosses(int i, double level, int direction) const

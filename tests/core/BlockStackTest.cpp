@@ -137,12 +137,13 @@ private slots:
                 }
             }
         }
-        // Runs of one-pixel blocks, every second pixel from left of the image to right of it, and
-        // a run of a row outside the image; the I0 samples are read only once a block asks.
+        // Runs of one-pixel blocks, of every pixel and every second one, from left of the image to
+        // right of it, and a run of a row outside the image; the I0 samples are read only once a
+        // block asks.
         for (int y = -1; y <= height; ++y) {
             for (int step : { 1, 2 }) {
-                stack.fillRow(y, -2, step, 8, b);
-                for (int j = 0; j < 8; ++j) {
+                stack.fillRow(y, -2, step, 13, b);
+                for (int j = 0; j < 13; ++j) {
                     const int x = -2 + j * step;
                     QVERIFY(same(stack.rawSpectrum(x, y, 0, 0, b), expected(x, y, 0, 0, true)));
                     QVERIFY2(same(stack.xafsSpectrum(x, y, 0, 0, b), expected(x, y, 0, 0, false)), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));

@@ -164,6 +164,8 @@ void SpectrumTest::refillExtremesAsAppends_data()
     QTest::newRow("only NaN and the starting extremes") << QVector<double> { nan, 1e300, -1e300, nan, 1e300, -1e300 };
     QTest::newRow("infinities") << QVector<double> { 3, -inf, inf, 2, -inf, inf, 1 };
     QTest::newRow("descending") << QVector<double> { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+    // Longer than two rounds of the runs, extremes tied in different runs and in the tail.
+    QTest::newRow("ties past the runs") << QVector<double> { 4, -0.0, 6, nan, 0.0, 6, -3, 2, 5, -3, 6, nan, 1, -0.0, -3, 6, 0.0, 2, -3, 6, 3 };
 }
 
 void SpectrumTest::refillExtremesAsAppends()
