@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 Analyzer::Analyzer(QWidget* parent)
     : QFrame(parent)
@@ -113,7 +114,12 @@ void Analyzer::show()
     analysisPlot->show();
 }
 
-void Analyzer::setContAccess(bool f) { contAccess = f; }
+void Analyzer::setContAccess(bool f)
+{
+    contAccess = f;
+    if (!contAccess && std::exchange(corMapStale, false))
+        recalcCorMap();
+}
 
 void Analyzer::setLCFMode(int f) { MLCF->setChecked(f == 1); }
 

@@ -40,6 +40,9 @@ public:
     XafsSpectrum currentSpectrum; // the spectrum last given to analyzeAndShowSpectrum
     XafsSpectrum fittedSpectrum; // the fitted curve of the last answer that made a fit
     bool contAccess = false; // set while a two-dimensional mapping runs
+    // A recalculation of the correlation maps asked for while a mapping ran, made at its end: the
+    // mapping writes those maps, and builds their last images on the pool.
+    bool corMapStale = false;
     QThread* workerThread = nullptr;
     AnalyzeProc* worker = nullptr; // lives in workerThread
     Analyzed2DRes raDMutMap;

@@ -263,6 +263,11 @@ void Analyzer::setElemsBackground(ElemsBackground which, double v)
 
 void Analyzer::recalcCorMap()
 {
+    if (contAccess) {
+        qDebug() << "The correlation maps are recalculated when the mapping ends";
+        corMapStale = true;
+        return;
+    }
     ScanIter s = elemsCorMap.area;
     s.restart();
     // The walker of a map no mapping has filled yet covers no rows.

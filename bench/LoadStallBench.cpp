@@ -6,8 +6,8 @@
 // does, from the panel's file dialog on the shown window. Run headless (QT_QPA_PLATFORM=offscreen).
 
 #include "bench/RandomFrames.h"
-#include "core/BlockStack.h"
 #include "bench/StallClock.h"
+#include "core/BlockStack.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"

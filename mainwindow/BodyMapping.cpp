@@ -88,6 +88,5 @@ void Body::startRA2DAnalysis(Completion done)
     }
     auto* r = new RAMappingRun(analyzer, dispA, this);
     adoptRun(r);
-    r->start(
-        walk, blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), analyzer->typedRaEnergy(), analyzer->typedRaFactor(), done);
+    r->start(walk, blockStack(), EnergyShiftGrid(eShiftMap), targetVictoreen(), analyzer->typedRaEnergy(), analyzer->typedRaFactor(), done);
 }

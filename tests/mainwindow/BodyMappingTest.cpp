@@ -656,6 +656,36 @@ private slots:
         QVERIFY(a->elemsCorThMap.imageValid);
     }
 
+    // A threshold set while an element mapping runs does not recalculate the correlation maps the
+    // mapping writes (their last images are built on the pool); they are recalculated at its end,
+    // so every block, recorded before the change or after, takes the new threshold.
+    void thresholdDuringElementMapping()
+    {
+        QTemporaryDir dir;
+        Body body;
+        const auto frames = stackOf(6, 3, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
+        QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
+        prepare(body, 1);
+        Analyzer* a = body.analysisPanel();
+        a->setTargetElements(QStringLiteral("Fe Ni"));
+        a->setElemsDE(30);
+        body.startElems2DAnalysis();
+        QVERIFY(body.mappingRuns());
+        {
+            MessageCapture capture;
+            a->setCorTh(0.5);
+            QCOMPARE(MessageCapture::messages().count(QStringLiteral("The correlation maps are recalculated when the mapping ends")), 1);
+        }
+        QVERIFY(waitForArea(body));
+        QVERIFY(!a->corMapStale);
+        for (int y = 0; y < 3; ++y) {
+            // 1 / sqrt 2 on the left block clears the new threshold; the right block has none.
+            QCOMPARE_NEAR(a->elemsCorThMap.valueAt(1, y), 1 / std::sqrt(2.0), 1e-9, 1e-9);
+            QCOMPARE(a->elemsCorThMap.valueAt(4, y), 0.0);
+        }
+        QVERIFY(a->elemsCorThMap.imageValid);
+    }
+
     // The element rows rebuilt while an element mapping draws its images at every row (the names
     // typed, or set as a batch line sets them) and again after it: the images are made from the
     // rows as they are, never from the maps of rows gone (AddressSanitizer catches such a read).

@@ -14,7 +14,10 @@ class FrameStackTest : public QObject {
         return memoryFrame(2, 2, [v](int, int) { return v; }).release();
     }
     // A request someone waits on (a batch line's), or none.
-    static Completion waited() { return Completion([](Completion::End) { }); }
+    static Completion waited()
+    {
+        return Completion([](Completion::End) {});
+    }
 
 private slots:
     // Loads end oldest first; every load before a replacing one is abandoned (its frames freed, the
