@@ -7,6 +7,7 @@
 
 #include "core/TiffData.h"
 
+#include <QPoint>
 #include <QTest>
 
 #include <cmath>
@@ -155,6 +156,33 @@ private slots:
         }
     }
 
+    // The frames summed in chunks on the thread pool give each frame's own windowSum, in list
+    // order, whatever the number of frames against the number of chunks.
+    void frameSumsOnThePoolEqualWindowSums_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("16 bit, one frame") << int(TiffData::ImU16) << 1;
+        QTest::newRow("16 bit, fewer frames than chunks") << int(TiffData::ImU16) << 7;
+        QTest::newRow("16 bit, uneven chunks") << int(TiffData::ImU16) << 101;
+        QTest::newRow("floating point keeps its rounding") << int(TiffData::KvdaFloat) << 40;
+    }
+    void frameSumsOnThePoolEqualWindowSums()
+    {
+        QFETCH(int, type);
+        QFETCH(int, frames);
+        std::mt19937 gen(100);
+        Stacks s;
+        for (int k = 0; k < frames; ++k)
+            s.i1 << randomFrame(type, 7000 + k, 0, 0, gen);
+        for (const QPoint at : { QPoint(4, 3), QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(-3, 5) }) {
+            const QVector<double> pooled = windowSumsOf(s.i1, at.x(), at.y(), 5, 4, 0);
+            QCOMPARE(pooled.size(), frames);
+            for (int k = 0; k < frames; ++k)
+                QVERIFY2(sameBits(pooled[k], s.i1[k]->windowSum(at.x(), at.y(), 5, 4)), qPrintable(QStringLiteral("frame %1").arg(k)));
+        }
+    }
+
     // The block spectrum refilled in place for block after block is the spectrum a fresh analysis
     // of its points gives, whatever the block before it left in the buffers, for each part asked.
     void refilledSpectrumAsFresh_data()
@@ -216,5 +244,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(BlockStackTest)
+// An application object: the sums go to the pool only from its thread.
+QTEST_GUILESS_MAIN(BlockStackTest)
 #include "BlockStackTest.moc"

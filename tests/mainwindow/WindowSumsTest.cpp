@@ -1,7 +1,6 @@
 // The shared window sums of the cursor must give, value for value, what the per-position sums
 // give: any difference would move a profile or a spectrum point.
 #include "mainwindow/WindowSums.h"
-#include "core/BlockStack.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
 
@@ -98,35 +97,6 @@ private slots:
         }
     }
 
-    // The frames summed in chunks on the thread pool give each frame's own windowSum, in list
-    // order, whatever the number of frames against the number of chunks.
-    void frameSumsOnThePoolEqualWindowSums_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("frames");
-        QTest::newRow("16 bit, one frame") << int(TiffData::ImU16) << 1;
-        QTest::newRow("16 bit, fewer frames than chunks") << int(TiffData::ImU16) << 7;
-        QTest::newRow("16 bit, uneven chunks") << int(TiffData::ImU16) << 101;
-        QTest::newRow("floating point keeps its rounding") << int(TiffData::KvdaFloat) << 40;
-    }
-    void frameSumsOnThePoolEqualWindowSums()
-    {
-        QFETCH(int, type);
-        QFETCH(int, frames);
-        std::vector<std::unique_ptr<TiffData>> owned;
-        QVector<TiffData*> list;
-        for (int k = 0; k < frames; ++k) {
-            owned.push_back(randomFrame(type, 37, 23, 100 + k));
-            list << owned.back().get();
-        }
-        for (const QPoint at : { QPoint(10, 11), QPoint(0, 0), QPoint(36, 22), QPoint(-3, 5) }) {
-            const QVector<double> pooled = windowSumsOf(list, at.x(), at.y(), 5, 4, 0);
-            QCOMPARE(pooled.size(), frames);
-            for (int k = 0; k < frames; ++k)
-                QVERIFY2(pooled[k] == list[k]->windowSum(at.x(), at.y(), 5, 4), qPrintable(QStringLiteral("frame %1").arg(k)));
-        }
-    }
-
     // Interpolating between the chosen pair must give interpolateWindowSum, also for lists that are
     // not in ascending energy order (a scan recorded downwards).
     void bracketFollowsInterpolation_data()
@@ -158,6 +128,5 @@ private slots:
     }
 };
 
-// An application object: the sums go to the pool only from its thread.
-QTEST_GUILESS_MAIN(WindowSumsTest)
+QTEST_APPLESS_MAIN(WindowSumsTest)
 #include "WindowSumsTest.moc"
