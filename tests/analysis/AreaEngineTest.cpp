@@ -27,7 +27,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -40,9 +39,6 @@ constexpr double firstE = 6900;
 constexpr double stepE = 10;
 
 double edge(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
-
-// Bit for bit, NaN matching NaN.
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 // A reference spectrum: a smooth edge at `at` eV on a sloping background.
 LCFRefInput reference(double at, double slope)
@@ -102,7 +98,10 @@ class AreaEngineTest : public QObject {
     QVector<double> stdRatios { 1.0, 0.5 };
     int poolThreads = 0;
 
-    BlockStack stack() const { return BlockStack(body->i1Stack().frames(), body->i0Stack().frames(), body->imageWidth(), body->imageHeight(), body->FluoType->isChecked()); }
+    BlockStack stack() const
+    {
+        return BlockStack(body->i1Stack().frames(), body->i0Stack().frames(), body->imageWidth(), body->imageHeight(), body->FluoType->isChecked());
+    }
     bool withShifts = true; // the energy-shift map takes part
 
     // The block's mu t (raw: its I1 sums) frame by frame, independent of the engine's sums.

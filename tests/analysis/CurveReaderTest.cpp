@@ -1,17 +1,11 @@
 #include "analysis/CurveReader.h"
+#include "common/Compare.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
-
-namespace {
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
-
-} // namespace
 
 // The fit reads its reference curves through the cursor; a value that differed from the
 // bisection's in the last bit would change every published fraction.

@@ -3,10 +3,12 @@
 
 // Double comparison for tests: equal when |a - b| <= abs + rel * max(|a|, |b|).
 // Two NaNs are equal; NaN against a number is not; infinities equal only themselves.
+// sameBits: bit for bit (so -0.0 differs from +0.0), any NaN matching any NaN.
 
 #include <QString>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 
 inline bool nearlyEqual(double a, double b, double rel = 1e-12, double abs = 1e-12)
 {
@@ -16,6 +18,8 @@ inline bool nearlyEqual(double a, double b, double rel = 1e-12, double abs = 1e-
         return a == b;
     return std::fabs(a - b) <= abs + rel * std::fmax(std::fabs(a), std::fabs(b));
 }
+
+inline bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 #define QCOMPARE_NEAR(actual, expected, rel, abs)                                                                                                              \
     do {                                                                                                                                                       \

@@ -5,13 +5,13 @@
 // run that reaches past the image and centres outside it.
 #include "core/BlockStack.h"
 
+#include "common/Compare.h"
 #include "core/TiffData.h"
 
 #include <QPoint>
 #include <QTest>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -21,9 +21,6 @@ namespace {
 
 constexpr int width = 9;
 constexpr int height = 6;
-
-// Bit for bit, NaN matching NaN.
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 // A frame of random samples of the given type at energy e, shifted by (sx, sy); the frame owns
 // its rows. Floating-point frames hold a -0.0 and a NaN among their samples.
