@@ -217,12 +217,8 @@ bool Analyzed2DRes::refreshImg(int maxRows)
         return true;
     }
     if (!imageValid || image == nullptr || imageBuffer == nullptr || key.format != imageKey.format) {
-        releaseImage();
-        imageBuffer = newImageBuffer(key.format, area.W, area.H);
-        image = newQImage(key.format, imageBuffer, area.W, area.H);
-        imageFormat = key.format;
-        imageValid = true;
-        imageKey = key;
+        // A fresh image, every row of it to be coloured below.
+        installImg(buildImg(key, nullptr));
         if (imageBuffer == nullptr)
             return true; // too large an image: nothing to colour
         staleFrom = 0;

@@ -33,7 +33,7 @@ template <typename F> void forEachInWindow(const Spectrum& s, double eLow, doubl
 {
     // s.x(i) and s.y(i), read straight from the points.
     const XY* p = s.points.constData();
-    const double sh = s.shifted ? s.shift : 0.0;
+    const double sh = s.readShift();
     for (int i = 0; i < s.size(); ++i) {
         const double x = p[i].x - sh;
         if (x >= eHigh)
@@ -127,7 +127,7 @@ void EdgeLine::evaluate(const Spectrum& s)
 {
     // s.x(i), read straight from the points: the line is evaluated for every block of a map.
     const XY* p = s.points.constData();
-    const double sh = s.shifted ? s.shift : 0.0;
+    const double sh = s.readShift();
     refill(s.size(), [&](int i) {
         const double e = p[i].x - sh;
         return XY(e, modelAt(e));

@@ -1,5 +1,7 @@
 #include "core/SafeSave.h"
 
+#include "core/FileNames.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -20,9 +22,9 @@ bool SaveFile::open(OpenMode mode)
 {
     if (isOpen() || !(mode & WriteOnly))
         return false;
-    QFileInfo fi(target);
-    if (target.isEmpty() || fi.fileName().isEmpty() || fi.isDir())
+    if (namesDirectory(target))
         return false;
+    QFileInfo fi(target);
     // A chain of links leads to the file written; a loop leads nowhere.
     for (int depth = 0; fi.isSymLink(); ++depth) {
         if (depth == 40)

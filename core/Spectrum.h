@@ -68,9 +68,10 @@ public:
 
     bool read9809(const QString& fname);
     bool readTwoColumn(const QString& fname);
+    // What readers subtract from every x: the shift while shifted, else 0.
+    double readShift() const { return shifted ? shift : 0.0; }
 
 protected:
-    double readShift() const { return shifted ? shift : 0.0; }
     // Becomes s as its readers saw it, unshifted and in use.
     void takeOver(const Spectrum& s);
 
