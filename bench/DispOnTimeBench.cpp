@@ -120,12 +120,22 @@ Timed timeRun(Body& body, const std::function<void()>& start, const std::functio
     return { run.nsecsElapsed() * 1e-9, stalls.longestMs(), startMs };
 }
 
-// The two references and the two element rows of every run.
-void setUpPanel(Analyzer* a)
+// The window of every run: the side x side stack, the two references and the two element rows;
+// its analysis panel.
+Analyzer* setUpWindow(Body& body, int side)
 {
+    loadStack(body, side);
+    Analyzer* a = body.analysisPanel();
     a->setLCFStd(0, true, 0, referenceFile(7080), QStringLiteral("0"));
     a->setLCFStd(1, true, 0, referenceFile(7160), QStringLiteral("0"));
     a->setTargetElements(QStringLiteral("Fe Co"));
+    return a;
+}
+
+// Every result map of a mapping run.
+QVector<Analyzed2DRes*> resultMapsOf(const MappingRun* run, Analyzer* a, bool elems)
+{
+    return elems ? ElemsMappingRun::mapsOf(*a) : qobject_cast<const LcfMappingRun*>(run)->resultMaps();
 }
 
 void report(benchmark::State& state, const Timed& t, int side)
@@ -145,16 +155,14 @@ void BM_Mapping(benchmark::State& state)
     Timed t;
     for (auto _ : state) {
         Body body;
-        loadStack(body, side);
-        Analyzer* a = body.analysisPanel();
-        setUpPanel(a);
+        Analyzer* a = setUpWindow(body, side);
         a->findChild<QCheckBox*>(elems ? QStringLiteral("ElemsDispOnTime") : QStringLiteral("DispOnTime"))->setChecked(mode == 1);
         const auto start = [&body, elems] { elems ? body.startElems2DAnalysis() : body.startLCF2DAnalysis(); };
         const auto everyRow = [&body, mode, a, elems] {
             const auto* run = qobject_cast<const MappingRun*>(body.areaRun());
             if (mode != 2 || !run)
                 return;
-            const QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : qobject_cast<const LcfMappingRun*>(run)->resultMaps();
+            const QVector<Analyzed2DRes*> maps = resultMapsOf(run, a, elems);
             QObject::connect(run->areaEngine(), &AreaEngine::rowDone, run, [maps] {
                 for (Analyzed2DRes* m : maps)
                     m->genImg();
@@ -166,7 +174,7 @@ void BM_Mapping(benchmark::State& state)
         if (!run) {
             state.SkipWithError("the mapping did not run");
         } else if (mode == 0) {
-            QVector<Analyzed2DRes*> maps = elems ? ElemsMappingRun::mapsOf(*a) : qobject_cast<const LcfMappingRun*>(run)->resultMaps();
+            QVector<Analyzed2DRes*> maps = resultMapsOf(run, a, elems);
             QElapsedTimer old;
             old.start();
             QtConcurrent::blockingMap(maps, [](Analyzed2DRes* m) { m->genImg(); });
@@ -187,9 +195,7 @@ void BM_AreaRun(benchmark::State& state)
     Timed t;
     for (auto _ : state) {
         Body body;
-        loadStack(body, side);
-        Analyzer* a = body.analysisPanel();
-        setUpPanel(a);
+        Analyzer* a = setUpWindow(body, side);
         a->findChild<QCheckBox*>(QStringLiteral("MLCF"))->setChecked(kind == 1);
         const std::function<void()> starts[] = {
             [&body] { body.startLCF2DAnalysis(); },

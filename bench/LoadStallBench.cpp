@@ -176,15 +176,7 @@ Body& loadedBody()
         body->HWidth->setText(QStringLiteral("200"));
         body->VWidth->setText(QStringLiteral("200"));
         body->showXafsSpectrum(side / 2, side / 2);
-        body->readI1Files(frameFiles(), true);
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!body->i1Stack().isLoading())
-                loop.quit();
-        });
-        poll.start(5);
-        loop.exec();
+        measureLoad(*body, [] { body->readI1Files(frameFiles(), true); });
     }
     return *body;
 }

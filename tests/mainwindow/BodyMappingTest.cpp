@@ -101,6 +101,21 @@ bool setUpLcf(Body& body, const QTemporaryDir& dir)
     return body.analysisPanel()->lcfRefs[0]->Spectrum::size() == energies && body.analysisPanel()->lcfRefs[1]->Spectrum::size() == energies;
 }
 
+// A main window with the element stack: 6 x 3 pixels in two blocks (half widths 1); the left block
+// has an Fe edge (1000 below 7100 eV, 1400 from there on), the right one is flat at 1000. The rows
+// are Fe (K edge 7112 eV) and Ni (K edge 8333 eV, beyond the stack); with dE = 30 eV the Fe jump is
+// read between 7082 and 7142 eV.
+bool setUpFeNi(Body& body, const QTemporaryDir& dir)
+{
+    const auto frames = stackOf(6, 3, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
+    if (!loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames))
+        return false;
+    prepare(body, 1);
+    body.analysisPanel()->setTargetElements(QStringLiteral("Fe Ni"));
+    body.analysisPanel()->setElemsDE(30);
+    return true;
+}
+
 // A widget of the analysis panel's form, by its object name.
 template <class T> T* panelWidget(Analyzer* a, const char* name) { return a->findChild<T*>(QLatin1String(name)); }
 QString panelText(Analyzer* a, const char* name) { return panelWidget<QLabel>(a, name)->text(); }
@@ -596,20 +611,14 @@ private slots:
         QCOMPARE(done.count(), answers);
     }
 
-    // Two element rows, Fe (K edge 7112 eV) and Ni (K edge 8333 eV, beyond the stack), on a 6 x 3
-    // stack of two blocks: the left block has an Fe edge (1000 below 7100 eV, 1400 from there on),
-    // the right one is flat at 1000. With dE = 30 eV the Fe jump is read between 7082 and 7142 eV.
+    // An element mapping of the two rows over the element stack.
     void elementMapping()
     {
         QTemporaryDir dir;
         Body body;
-        const auto frames = stackOf(6, 3, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
-        QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
-        prepare(body, 1);
+        QVERIFY(setUpFeNi(body, dir));
         Analyzer* a = body.analysisPanel();
-        a->setTargetElements(QStringLiteral("Fe Ni"));
         QCOMPARE(a->elems.size(), 2);
-        a->setElemsDE(30);
         QSignalSpy elemsSent(a, &Analyzer::analyzeSpectrumElems0);
         QSignalSpy sent(a, &Analyzer::analyzeSpectrum0);
         QSignalSpy done(&body, &Body::finishBatchExec);
@@ -663,12 +672,8 @@ private slots:
     {
         QTemporaryDir dir;
         Body body;
-        const auto frames = stackOf(6, 3, [](int x, int, double e) { return x < 3 ? 1000 + 400 * step1(e) : 1000; });
-        QVERIFY(loadStack(body, QDir(dir.path()), 6, 3, firstE, stepE, frames));
-        prepare(body, 1);
+        QVERIFY(setUpFeNi(body, dir));
         Analyzer* a = body.analysisPanel();
-        a->setTargetElements(QStringLiteral("Fe Ni"));
-        a->setElemsDE(30);
         body.startElems2DAnalysis();
         QVERIFY(body.mappingRuns());
         {
