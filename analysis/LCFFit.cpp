@@ -51,6 +51,68 @@ XafsSpectrum fittedCurve(const QVector<double>& x, int n, const QVector<double>&
     return XafsSpectrum(curve, false, 0);
 }
 
+// Spectrum::y(i) for any i: 0 outside the curve.
+struct RowValues {
+    const Spectrum& curve;
+    double operator[](int i) const { return curve.y(i); }
+};
+
+double valueOf(const XY* p, int i) { return p[i].y; }
+double valueOf(const RowValues& v, int i) { return v[i]; }
+
+// b[r] = the sum over the fit points p, in point order, of t_p * v_p[r], with t_p the target's
+// value at the plan's index p and v_p the basis at p: each sum kept in a register, as the order
+// M is known here.
+template <int M, typename T> void rightSideOf(const T& target, const int* index, const double* basis, int points, double* b)
+{
+    double acc[M];
+    for (int r = 0; r < M; ++r)
+        acc[r] = 0.0;
+    for (int p = 0; p < points; ++p) {
+        const double t = valueOf(target, index[p]);
+        const double* v = basis + static_cast<size_t>(p) * M;
+        for (int r = 0; r < M; ++r)
+            acc[r] += t * v[r];
+    }
+    for (int r = 0; r < M; ++r)
+        b[r] = acc[r];
+}
+
+template <typename T> void rightSideOf(int m, const T& target, const int* index, const double* basis, int points, double* b)
+{
+    std::fill(b, b + m, 0.0);
+    for (int p = 0; p < points; ++p) {
+        const double t = valueOf(target, index[p]);
+        const double* v = basis + static_cast<size_t>(p) * m;
+        for (int r = 0; r < m; ++r)
+            b[r] += t * v[r];
+    }
+}
+
+// The right side for order m: the orders of two to six references, LCF and MLCF alike, with sums
+// in registers, any other order through memory.
+template <typename T> void rightSide(int m, const T& target, const int* index, const double* basis, int points, double* b)
+{
+    switch (m) {
+    case 2:
+        return rightSideOf<2>(target, index, basis, points, b);
+    case 3:
+        return rightSideOf<3>(target, index, basis, points, b);
+    case 4:
+        return rightSideOf<4>(target, index, basis, points, b);
+    case 5:
+        return rightSideOf<5>(target, index, basis, points, b);
+    case 6:
+        return rightSideOf<6>(target, index, basis, points, b);
+    case 7:
+        return rightSideOf<7>(target, index, basis, points, b);
+    case 8:
+        return rightSideOf<8>(target, index, basis, points, b);
+    default:
+        return rightSideOf(m, target, index, basis, points, b);
+    }
+}
+
 } // namespace
 
 LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
@@ -167,17 +229,17 @@ void LCFFit::solve(const XafsSpectrum& sample, Plan& plan, double* amounts, doub
 {
     const int n = rows.size();
     const int m = plan.order;
-    const int points = plan.x.size();
     // A singular system is not detected and gives coefficients that are not finite.
     double* b = plan.rhs.data();
-    std::fill(plan.rhs.begin(), plan.rhs.end(), 0.0);
     const Spectrum& target = mlcf ? static_cast<const Spectrum&>(sample) : sample.doubleNormalizedPreBase;
-    for (int p = 0; p < points; ++p) {
-        const double t = target.y(plan.index.at(p));
-        const double* v = plan.basis.data() + static_cast<size_t>(p) * m;
-        for (int r = 0; r < m; ++r)
-            b[r] += t * v[r];
-    }
+    // The plan's indices lie below its point count; a shorter target reads 0 past its end.
+    const int* index = plan.index.constData();
+    const double* basis = plan.basis.data();
+    const int points = plan.x.size();
+    if (target.size() >= plan.points)
+        rightSide(m, target.points.constData(), index, basis, points, b);
+    else
+        rightSide(m, RowValues { target }, index, basis, points, b);
     double* c = plan.c.data();
     if (m > 0) {
         MatrixUtil::forwardSubstitute(m, plan.l.data(), b, plan.y.data(), plan.perm.data());
