@@ -59,39 +59,8 @@ void ElemsFit::makePlan(const Spectrum& s, const ElemsRequest& req, Plan& plan)
         plan.x[i] = p[i].x;
     for (int m = 0; m + 1 < n; ++m)
         plan.mids[m] = (s.x(m) + s.x(m + 1)) / 2;
-    // The two points Spectrum::valueAt reads at e, found as it finds them.
-    const auto lookupAt = [&](double e) {
-        Plan::Lookup g;
-        if (n == 0)
-            return g;
-        g.lo = 0;
-        if (n == 1)
-            return g;
-        if (e <= p[0].x - sh) {
-            g.hi = 1;
-        } else if (e >= p[n - 1].x - sh) {
-            g.lo = n - 2;
-            g.hi = n - 1;
-        } else {
-            int lo = 0;
-            int hi = n - 1;
-            int mid = (n - 1) / 2;
-            while (lo < hi - 1) {
-                if (p[mid].x - sh > e)
-                    hi = mid;
-                else
-                    lo = mid;
-                mid = (lo + hi) / 2;
-            }
-            g.lo = lo;
-            g.hi = hi;
-        }
-        g.x0 = p[g.lo].x - sh;
-        g.x1 = p[g.hi].x - sh;
-        return g;
-    };
     // The points from the one nearest to start up to, not including, the one nearest to end;
-    // empty without two points or when no midpoint lies at or below end.
+    // empty without two points or when the first midpoint lies above end.
     const auto range = [&](double start, double end, int& from, int& to) {
         from = 0;
         to = 0;
@@ -112,8 +81,6 @@ void ElemsFit::makePlan(const Spectrum& s, const ElemsRequest& req, Plan& plan)
         g.e0 = 1000 * edgeEnergyOf(e.z, e.edge);
         g.above = g.e0 + e.prePostDE;
         g.below = g.e0 - e.prePostDE;
-        g.atAbove = lookupAt(g.above);
-        g.atBelow = lookupAt(g.below);
         range(g.below, g.above, g.crossFrom, g.crossTo);
         range(e.roiStart, e.roiEnd, g.roiFrom, g.roiTo);
     }
@@ -125,11 +92,6 @@ void ElemsFit::analyzeInto(const XafsSpectrum& s, const ElemsRequest& req, Plan&
         makePlan(s, req, plan);
     const int n = req.elems.size();
     const XY* p = s.points.constData();
-    const auto valueOn = [p](const Plan::Lookup& g, double e) {
-        if (g.hi < 0)
-            return g.lo < 0 ? 0.0 : p[0].y;
-        return interpolate(e, g.x0, p[g.lo].y, g.x1, p[g.hi].y);
-    };
     double* dmuts = out;
     double* ratios = out + n;
     double* aboves = out + 2 * n;
@@ -140,8 +102,8 @@ void ElemsFit::analyzeInto(const XafsSpectrum& s, const ElemsRequest& req, Plan&
     for (int k = 0; k < n; ++k) {
         const ElemInput& e = req.elems.at(k);
         const Plan::Elem& g = plan.elems[k];
-        const double muAbove = valueOn(g.atAbove, g.above);
-        const double muBelow = valueOn(g.atBelow, g.below);
+        const double muAbove = s.valueAt(g.above);
+        const double muBelow = s.valueAt(g.below);
         const double dmut = muAbove - muBelow;
         // Strictly above; a NaN jump fails too.
         if (!(dmut > e.thDMut)) {

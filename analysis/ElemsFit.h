@@ -13,26 +13,15 @@
 class ElemsFit {
 public:
     // What the analysis of one request reads off a spectrum's energies alone: per element, the
-    // two points its values at E0 - W and E0 + W lie between and the points its edge shift and
-    // ROI mean run over. A plan kept from block to block serves every spectrum whose energies are
-    // those it was made for, bit for bit (checked for every spectrum); it serves one request and
-    // its owner must not share it between threads.
+    // points its edge shift and ROI mean run over. A plan kept from block to block serves every
+    // spectrum whose energies are those it was made for, bit for bit (checked for every
+    // spectrum); it serves one request and its owner must not share it between threads.
     class Plan {
         friend class ElemsFit;
-        // Spectrum::valueAt's two points at one energy: none (value 0) with lo < 0, the only
-        // point with hi < 0; x0 and x1 their energies as read.
-        struct Lookup {
-            int lo = -1;
-            int hi = -1;
-            double x0 = 0;
-            double x1 = 0;
-        };
         struct Elem {
             double e0 = 0; // eV
             double above = 0; // eV, E0 + W and E0 - W
             double below = 0;
-            Lookup atAbove;
-            Lookup atBelow;
             int crossFrom = 0; // the edge shift's crossings lie in [crossFrom, crossTo), which may be empty
             int crossTo = 0;
             int roiFrom = 0; // the ROI's points, [roiFrom, roiTo), which may be empty
