@@ -22,14 +22,14 @@ public:
         bool made = false;
         double eCorr = 0;
         int points = 0;
-        QVector<int> index; // sample points that take part, in sample order
-        QVector<double> x; // their energies minus eCorr, eV
-        QVector<double> dn; // double-normalised reference values, point-major
+        std::vector<int> index; // sample points that take part, in sample order
+        std::vector<double> x; // their energies minus eCorr, eV
         std::vector<double> basis; // the fit's basis values, point-major, order a point
+        std::vector<double> dn; // MLCF's double-normalised reference values, point-major, for fit()
         int order = 0;
-        std::vector<double> lu; // the factors l then u, order x order each
-        std::vector<double*> l;
-        std::vector<double*> u;
+        std::vector<double> a; // the normal equations' matrix, then the factors l and u
+        std::vector<double> lu;
+        std::vector<double*> rows; // row pointers of a, l and u, order each
         std::vector<int> perm;
         std::vector<double> rhs, y, c; // one block's right side, its substitution, solution
     };

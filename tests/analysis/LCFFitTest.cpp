@@ -2,6 +2,7 @@
 
 #include "analysis/CurveReader.h"
 #include "common/Compare.h"
+#include "common/MessageCapture.h"
 #include "core/AtomicData.h"
 #include "core/MatrixUtil.h"
 
@@ -87,7 +88,7 @@ QVector<double> lookups(const QVector<LCFRefInput>& refs, const QVector<int>& ro
         for (int p = 0; p < x.size(); ++p) {
             const double e = curveEnergy(ref, x.at(p));
             if (std::isnan(e))
-                qDebug("notANumber EeV in XafsSpectrum::doubleNormalizedPreBase");
+                qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
             v[p * n + k] = curve.valueAt(e);
         }
     }
@@ -270,8 +271,20 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 double edge(double e, double at, double width) { return 1 / (1 + std::exp(-(e - at) / width)); }
 
-enum RefKind { Distinct, Identical, NoPoints, Falling };
-enum SampleKind { Random, NonFinite, NanEnergy, Ties, FallingEnergies, FewPoints, NegativeJump, PointsOnly, OutsideWindow, ChangingCorrection };
+enum RefKind { Distinct, Identical, NoPoints, Falling, NanShift };
+enum SampleKind {
+    Random,
+    NonFinite,
+    NanEnergy,
+    Ties,
+    FallingEnergies,
+    FewPoints,
+    NegativeJump,
+    PointsOnly,
+    OutsideWindow,
+    ChangingCorrection,
+    CorrectionPerBlock
+};
 
 // Row j: an edge of its own over 198 energies of 2.5 eV from 6900 eV, read at a shift of its own.
 QVector<LCFRefInput> references(int rows, int unusedMask, RefKind kind)
@@ -289,7 +302,7 @@ QVector<LCFRefInput> references(int rows, int unusedMask, RefKind kind)
         if (!(kind == NoPoints && j == rows - 1))
             r.spectrum = XafsSpectrum(s, false, 0);
         r.spectrum.shifted = true;
-        r.spectrum.shift = 0.75 * same;
+        r.spectrum.shift = kind == NanShift && j == 1 ? notANumber : 0.75 * same;
         r.curveShift = j == 2 ? 0.5 : 0.0;
         refs << r;
     }
@@ -323,7 +336,9 @@ QVector<XafsSpectrum> samples(SampleKind kind, double eCorr)
                 y = -0.0;
             s.append(e, y);
         }
-        const double corr = kind == ChangingCorrection ? QVector<double> { 0, 0, 3.5, 3.5, notANumber, notANumber }.at(b) : eCorr;
+        double corr = kind == ChangingCorrection ? QVector<double> { 0, 0, 3.5, 3.5, notANumber, notANumber }.at(b) : eCorr;
+        if (kind == CorrectionPerBlock)
+            corr = 0.37 * b - 1;
         XafsSpectrum xs(s, false, corr);
         if (kind == PointsOnly)
             xs.reanalyze(false, corr, XafsSpectrum::PointsOnly);
@@ -375,6 +390,8 @@ void LCFFitTest::sameAsBefore_data()
         QTest::addRow("%s no point in the window", method) << 3 << 0 << mlcf << int(Distinct) << int(OutsideWindow) << 0.0;
         QTest::addRow("%s correction 6.5 eV", method) << 5 << 0 << mlcf << int(Distinct) << int(Random) << 6.5;
         QTest::addRow("%s correction changing, NaN", method) << 3 << 0 << mlcf << int(Distinct) << int(ChangingCorrection) << 0.0;
+        QTest::addRow("%s a correction a block", method) << 3 << 0 << mlcf << int(Distinct) << int(CorrectionPerBlock) << 0.0;
+        QTest::addRow("%s NaN shift", method) << 3 << 0 << mlcf << int(NanShift) << int(Random) << 0.0;
     }
 }
 
@@ -395,17 +412,26 @@ void LCFFitTest::sameAsBefore()
     frozen::FrozenLCFFit::Plan planBefore;
     const QVector<XafsSpectrum> blocks = samples(SampleKind(sampleKind), eCorr);
     for (int b = 0; b < blocks.size(); ++b) {
-        // What is left unwritten must stay so.
+        // What is left unwritten must stay so. The debug lines too are those of before.
         std::vector<double> amounts(n, 12345), fractions(n, 12345), amountsBefore(n, 12345), fractionsBefore(n, 12345);
-        QCOMPARE(fit.fitInto(blocks.at(b), plan, amounts.data(), fractions.data()),
-            before.fitInto(blocks.at(b), planBefore, amountsBefore.data(), fractionsBefore.data()));
+        bool fitted;
+        LCFResult r;
+        QStringList messages;
+        {
+            MessageCapture capture;
+            fitted = fit.fitInto(blocks.at(b), plan, amounts.data(), fractions.data());
+            // The single fit with its curve, as the cursor asks for it.
+            r = fit.fit(blocks.at(b), true);
+            messages = capture.messages();
+        }
+        MessageCapture capture;
+        QCOMPARE(fitted, before.fitInto(blocks.at(b), planBefore, amountsBefore.data(), fractionsBefore.data()));
+        const LCFResult rBefore = before.fit(blocks.at(b), true);
+        QCOMPARE(messages, capture.messages());
         for (int k = 0; k < n; ++k) {
             QVERIFY2(sameBits(amounts[k], amountsBefore[k]), qPrintable(differs("amount", b, k, amounts[k], amountsBefore[k])));
             QVERIFY2(sameBits(fractions[k], fractionsBefore[k]), qPrintable(differs("fraction", b, k, fractions[k], fractionsBefore[k])));
         }
-        // The single fit with its curve, as the cursor asks for it.
-        const LCFResult r = fit.fit(blocks.at(b), true);
-        const LCFResult rBefore = before.fit(blocks.at(b), true);
         QCOMPARE(r.fitted, rBefore.fitted);
         QCOMPARE(r.rows, rBefore.rows);
         QCOMPARE(r.lcfAmounts.size(), rBefore.lcfAmounts.size());
