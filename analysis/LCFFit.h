@@ -27,8 +27,8 @@ public:
         std::vector<double> basis; // the fit's basis values, point-major, order a point
         std::vector<double> dn; // MLCF's double-normalised reference values, point-major, for fit()
         int order = 0;
-        std::vector<double> a; // the normal equations' matrix, then the factors l and u
-        std::vector<double> lu;
+        std::vector<double> a; // the normal equations' matrix, order x order
+        std::vector<double> lu; // its factors l then u, order x order each
         std::vector<double*> rows; // row pointers of a, l and u, order each
         std::vector<int> perm;
         std::vector<double> rhs, y, c; // one block's right side, its substitution, solution
