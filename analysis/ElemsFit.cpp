@@ -32,10 +32,11 @@ bool sameBitsAs(double a, double b) { return bitsOf(a) == bitsOf(b); }
 
 } // namespace
 
-bool ElemsFit::planFits(const Spectrum& s, const Plan& plan)
+bool ElemsFit::planFits(const Spectrum& s, const ElemsRequest& req, const Plan& plan)
 {
     const int n = s.size();
-    if (!plan.made || n != int(plan.x.size()) || !sameBitsAs(plan.shift, s.readShift()))
+    // A plan of another request's element count is never read past its end.
+    if (!plan.made || n != int(plan.x.size()) || int(plan.elems.size()) != req.elems.size() || !sameBitsAs(plan.shift, s.readShift()))
         return false;
     const XY* p = s.points.constData();
     const double* x = plan.x.data();
@@ -88,7 +89,7 @@ void ElemsFit::makePlan(const Spectrum& s, const ElemsRequest& req, Plan& plan)
 
 void ElemsFit::analyzeInto(const XafsSpectrum& s, const ElemsRequest& req, Plan& plan, double* out)
 {
-    if (!planFits(s, plan))
+    if (!planFits(s, req, plan))
         makePlan(s, req, plan);
     const int n = req.elems.size();
     const XY* p = s.points.constData();

@@ -48,7 +48,7 @@ public:
     static bool correlation(const double* ratios, int count, const QVector<bool>& use, const QVector<double>& stdRatios, double& c);
 
 private:
-    static bool planFits(const Spectrum& s, const Plan& plan);
+    static bool planFits(const Spectrum& s, const ElemsRequest& conditions, const Plan& plan);
     static void makePlan(const Spectrum& s, const ElemsRequest& conditions, Plan& plan);
 };
 
