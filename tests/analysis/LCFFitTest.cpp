@@ -336,7 +336,7 @@ QVector<XafsSpectrum> samples(SampleKind kind, double eCorr)
                 y = -0.0;
             s.append(e, y);
         }
-        double corr = kind == ChangingCorrection ? QVector<double> { 0, 0, 3.5, 3.5, notANumber, notANumber }.at(b) : eCorr;
+        double corr = kind == ChangingCorrection ? QVector<double> { 0, -0.0, 3.5, 3.5, notANumber, notANumber }.at(b) : eCorr;
         if (kind == CorrectionPerBlock)
             corr = 0.37 * b - 1;
         XafsSpectrum xs(s, false, corr);
@@ -389,7 +389,7 @@ void LCFFitTest::sameAsBefore_data()
         QTest::addRow("%s points only", method) << 3 << 0 << mlcf << int(Distinct) << int(PointsOnly) << 0.0;
         QTest::addRow("%s no point in the window", method) << 3 << 0 << mlcf << int(Distinct) << int(OutsideWindow) << 0.0;
         QTest::addRow("%s correction 6.5 eV", method) << 5 << 0 << mlcf << int(Distinct) << int(Random) << 6.5;
-        QTest::addRow("%s correction changing, NaN", method) << 3 << 0 << mlcf << int(Distinct) << int(ChangingCorrection) << 0.0;
+        QTest::addRow("%s correction changing, -0, NaN", method) << 3 << 0 << mlcf << int(Distinct) << int(ChangingCorrection) << 0.0;
         QTest::addRow("%s a correction a block", method) << 3 << 0 << mlcf << int(Distinct) << int(CorrectionPerBlock) << 0.0;
         QTest::addRow("%s NaN shift", method) << 3 << 0 << mlcf << int(NanShift) << int(Random) << 0.0;
     }
