@@ -20,9 +20,10 @@ double curveEnergy(const LCFRefInput& ref, double x) { return x + shiftOf(ref.sp
 
 // A reference's curve (double-normalised or post-based) at every fit point x[p] into
 // v[p * stride]; report: with the debug line of a lookup at an energy that is no number.
-void lookUp(const LCFRefInput& ref, const Spectrum& curve, bool ascending, const double* x, int points, double* v, int stride, bool report)
+void lookUp(const LCFRefInput& ref, const Spectrum& curve, bool ascending, const std::vector<double>& slopes, const double* x, int points, double* v,
+    int stride, bool report)
 {
-    CurveReader reader(curve, ascending);
+    CurveReader reader(curve, ascending, slopes.data());
     for (int p = 0; p < points; ++p) {
         const double e = curveEnergy(ref, x[p]);
         if (report && std::isnan(e))
@@ -173,6 +174,8 @@ LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
         rows.append(j);
         dnAscending.append(CurveReader::nonDecreasing(r.spectrum.doubleNormalizedPreBase) ? 1 : 0);
         pblAscending.append(CurveReader::nonDecreasing(r.spectrum.postBasedLocal) ? 1 : 0);
+        dnSlopes.push_back(CurveReader::slopesOf(r.spectrum.doubleNormalizedPreBase));
+        pblSlopes.push_back(CurveReader::slopesOf(r.spectrum.postBasedLocal));
         // The extremes as stored, so the lookup at x + shift stays on the reference's own
         // points. A reference without points (1e300 .. -1e300) empties the window.
         const double d = shiftOf(r.spectrum);
@@ -198,8 +201,8 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
             plan.dn.resize(plan.x.size() * rows.size());
             for (int k = 0; k < rows.size(); ++k) {
                 const LCFRefInput& ref = refs.at(rows.at(k));
-                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, plan.x.data(), int(plan.x.size()), plan.dn.data() + k, rows.size(),
-                    false);
+                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), int(plan.x.size()), plan.dn.data() + k,
+                    rows.size(), false);
             }
         }
         res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, mlcf ? plan.dn : plan.basis);
@@ -250,9 +253,9 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     for (int k = 0; k < n; ++k) {
         const LCFRefInput& ref = refs.at(rows.at(k));
         if (mlcf)
-            lookUp(ref, ref.spectrum.postBasedLocal, pblAscending.value(k) != 0, plan.x.data(), points, basis + 2 + k, m, true);
+            lookUp(ref, ref.spectrum.postBasedLocal, pblAscending.value(k) != 0, pblSlopes[k], plan.x.data(), points, basis + 2 + k, m, true);
         else
-            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, plan.x.data(), points, basis + k, m, true);
+            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), points, basis + k, m, true);
     }
     if (mlcf) {
         for (int p = 0; p < points; ++p) {

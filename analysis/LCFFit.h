@@ -59,6 +59,9 @@ private:
     // never fall, so that the fit may read them with a cursor.
     QVector<char> dnAscending;
     QVector<char> pblAscending;
+    // Per row in use: the quotients of those curves' segments, divided once for every plan.
+    std::vector<std::vector<double>> dnSlopes;
+    std::vector<std::vector<double>> pblSlopes;
     double lo = 0; // eV, the window every reference in use covers
     double hi = 1e100;
 };
