@@ -2,6 +2,17 @@
 
 #include "analysis/ElemsFit.h"
 
+#include <memory>
+
+namespace {
+
+// The analysis's plan, made once for the energies of a thread's blocks.
+struct ElemsScratch : BlockStack::Buffers::Scratch {
+    ElemsFit::Plan plan;
+};
+
+} // namespace
+
 ElemsAreaWork::ElemsAreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen, const ElemsRequest& conditions, const QVector<bool>& use,
     const QVector<double>& stdRatios)
     : AreaWork(stack, shifts, victoreen)
@@ -15,14 +26,13 @@ ElemsAreaWork::ElemsAreaWork(const BlockStack& stack, const EnergyShiftGrid& shi
 
 void ElemsAreaWork::block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const
 {
+    if (!b.scratch)
+        b.scratch = std::make_unique<ElemsScratch>();
+    ElemsFit::Plan& plan = static_cast<ElemsScratch&>(*b.scratch).plan;
     // The element analysis reads the block's points alone.
-    const ElemsResult r = ElemsFit::analyze(analysedAt(x, y, xw, yw, b, XafsSpectrum::PointsOnly), conds);
-    const QVector<double>* lists[ElemsResult::kinds] = { &r.elemDmut, &r.elemRatio, &r.elemMuAbove, &r.elemMuBelow, &r.elemEdgeShift, &r.elemROI, &r.elemNROI };
-    for (int k = 0; k < ElemsResult::kinds; ++k)
-        for (int i = 0; i < rows; ++i)
-            out[k * rows + i] = lists[k]->value(i);
+    ElemsFit::analyzeInto(analysedAt(x, y, xw, yw, b, XafsSpectrum::PointsOnly), conds, plan, out);
     double c = 0;
-    const bool fresh = ElemsFit::correlation(r.elemRatio, inUse, standard, c);
+    const bool fresh = ElemsFit::correlation(out + rows, rows, inUse, standard, c);
     out[ElemsResult::kinds * rows] = fresh ? 1 : 0;
     out[ElemsResult::kinds * rows + 1] = fresh ? c : 0;
 }

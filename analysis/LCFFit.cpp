@@ -18,37 +18,146 @@ double shiftOf(const Spectrum& s) { return s.shifted ? s.shift : 0.0; }
 // shift, in the frame the curves were computed in.
 double curveEnergy(const LCFRefInput& ref, double x) { return x + shiftOf(ref.spectrum) - ref.curveShift; }
 
-// Double-normalised values of every reference in use at every fit point x, point-major:
-// entry p * n + k is reference k at point p.
-QVector<double> lookups(const QVector<LCFRefInput>& refs, const QVector<int>& rows, const QVector<char>& ascending, const QVector<double>& x)
+// A reference's curve (double-normalised or post-based) at every fit point x[p] into
+// v[p * stride]; report: with the debug line of a lookup at an energy that is no number.
+void lookUp(const LCFRefInput& ref, const Spectrum& curve, bool ascending, const std::vector<double>& slopes, const double* x, int points, double* v,
+    int stride, bool report)
 {
-    const int n = rows.size();
-    QVector<double> v(x.size() * n);
-    for (int k = 0; k < n; ++k) {
-        const LCFRefInput& ref = refs.at(rows.at(k));
-        CurveReader curve(ref.spectrum.doubleNormalizedPreBase, ascending.value(k) != 0);
-        for (int p = 0; p < x.size(); ++p) {
-            const double e = curveEnergy(ref, x.at(p));
-            if (std::isnan(e))
-                qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
-            v[p * n + k] = curve.valueAt(e);
-        }
+    CurveReader reader(curve, ascending, slopes.data());
+    for (int p = 0; p < points; ++p) {
+        const double e = curveEnergy(ref, x[p]);
+        if (report && std::isnan(e))
+            qDebug("nan EeV in XafsSpectrum::doubleNormalizedPreBase");
+        v[static_cast<size_t>(p) * stride] = reader.valueAt(e);
     }
-    return v;
 }
 
 // The fractions applied to the references' double-normalised curves, at the fit points;
 // analysed with straight-line backgrounds and no energy correction.
-XafsSpectrum fittedCurve(const QVector<double>& x, int n, const QVector<double>& fractions, const QVector<double>& dn)
+XafsSpectrum fittedCurve(const std::vector<double>& x, int n, const QVector<double>& fractions, const std::vector<double>& dn)
 {
     Spectrum curve;
-    for (int p = 0; p < x.size(); ++p) {
+    for (size_t p = 0; p < x.size(); ++p) {
         double y = 0;
         for (int k = 0; k < n; ++k)
-            y += fractions.at(k) * dn.at(p * n + k);
-        curve.append(x.at(p), y);
+            y += fractions.at(k) * dn[p * n + k];
+        curve.append(x[p], y);
     }
     return XafsSpectrum(curve, false, 0);
+}
+
+// Spectrum::y(i) for any i: 0 outside the curve.
+struct RowValues {
+    const Spectrum& curve;
+    double operator[](int i) const { return curve.y(i); }
+};
+
+double valueOf(const XY* p, int i) { return p[i].y; }
+double valueOf(const RowValues& v, int i) { return v[i]; }
+
+// b[r] = the sum over the fit points p, in point order, of t_p * v_p[r], with t_p the target's
+// value at the plan's index p and v_p the basis at p: each sum kept in a register, as the order
+// M is known here.
+template <int M, typename T> void rightSideOf(const T& target, const int* index, const double* basis, int points, double* b)
+{
+    double acc[M];
+    for (int r = 0; r < M; ++r)
+        acc[r] = 0.0;
+    for (int p = 0; p < points; ++p) {
+        const double t = valueOf(target, index[p]);
+        const double* v = basis + static_cast<size_t>(p) * M;
+        for (int r = 0; r < M; ++r)
+            acc[r] += t * v[r];
+    }
+    for (int r = 0; r < M; ++r)
+        b[r] = acc[r];
+}
+
+template <typename T> void rightSideOf(int m, const T& target, const int* index, const double* basis, int points, double* b)
+{
+    std::fill(b, b + m, 0.0);
+    for (int p = 0; p < points; ++p) {
+        const double t = valueOf(target, index[p]);
+        const double* v = basis + static_cast<size_t>(p) * m;
+        for (int r = 0; r < m; ++r)
+            b[r] += t * v[r];
+    }
+}
+
+// a[r * M + c] = the sum over the fit points, in point order, of v_p[r] * v_p[c]: the normal
+// equations' matrix, each sum kept in a register (or the stack) as the order M is known here.
+template <int M> void normalMatrixOf(const double* basis, int points, double* a)
+{
+    double acc[M][M];
+    for (int r = 0; r < M; ++r)
+        for (int c = 0; c < M; ++c)
+            acc[r][c] = 0.0;
+    for (int p = 0; p < points; ++p) {
+        const double* v = basis + static_cast<size_t>(p) * M;
+        for (int r = 0; r < M; ++r)
+            for (int c = 0; c < M; ++c)
+                acc[r][c] += v[r] * v[c];
+    }
+    for (int r = 0; r < M; ++r)
+        for (int c = 0; c < M; ++c)
+            a[r * M + c] = acc[r][c];
+}
+
+void normalMatrixOf(int m, const double* basis, int points, double* a)
+{
+    std::fill(a, a + static_cast<size_t>(m) * m, 0.0);
+    for (int p = 0; p < points; ++p) {
+        const double* v = basis + static_cast<size_t>(p) * m;
+        for (int r = 0; r < m; ++r)
+            for (int c = 0; c < m; ++c)
+                a[static_cast<size_t>(r) * m + c] += v[r] * v[c];
+    }
+}
+
+void normalMatrix(int m, const double* basis, int points, double* a)
+{
+    switch (m) {
+    case 2:
+        return normalMatrixOf<2>(basis, points, a);
+    case 3:
+        return normalMatrixOf<3>(basis, points, a);
+    case 4:
+        return normalMatrixOf<4>(basis, points, a);
+    case 5:
+        return normalMatrixOf<5>(basis, points, a);
+    case 6:
+        return normalMatrixOf<6>(basis, points, a);
+    case 7:
+        return normalMatrixOf<7>(basis, points, a);
+    case 8:
+        return normalMatrixOf<8>(basis, points, a);
+    default:
+        return normalMatrixOf(m, basis, points, a);
+    }
+}
+
+// The right side for order m: the orders of two to six references, LCF and MLCF alike, with sums
+// in registers, any other order through memory.
+template <typename T> void rightSide(int m, const T& target, const int* index, const double* basis, int points, double* b)
+{
+    switch (m) {
+    case 2:
+        return rightSideOf<2>(target, index, basis, points, b);
+    case 3:
+        return rightSideOf<3>(target, index, basis, points, b);
+    case 4:
+        return rightSideOf<4>(target, index, basis, points, b);
+    case 5:
+        return rightSideOf<5>(target, index, basis, points, b);
+    case 6:
+        return rightSideOf<6>(target, index, basis, points, b);
+    case 7:
+        return rightSideOf<7>(target, index, basis, points, b);
+    case 8:
+        return rightSideOf<8>(target, index, basis, points, b);
+    default:
+        return rightSideOf(m, target, index, basis, points, b);
+    }
 }
 
 } // namespace
@@ -65,6 +174,8 @@ LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
         rows.append(j);
         dnAscending.append(CurveReader::nonDecreasing(r.spectrum.doubleNormalizedPreBase) ? 1 : 0);
         pblAscending.append(CurveReader::nonDecreasing(r.spectrum.postBasedLocal) ? 1 : 0);
+        dnSlopes.push_back(CurveReader::slopesOf(r.spectrum.doubleNormalizedPreBase));
+        pblSlopes.push_back(CurveReader::slopesOf(r.spectrum.postBasedLocal));
         // The extremes as stored, so the lookup at x + shift stays on the reference's own
         // points. A reference without points (1e300 .. -1e300) empties the window.
         const double d = shiftOf(r.spectrum);
@@ -83,8 +194,19 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
     res.lcfFractions.resize(rows.size());
     fitInto(sample, plan, res.lcfAmounts.data(), res.lcfFractions.data());
     res.rows = rows;
-    if (withCurve)
-        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, plan.dn);
+    if (withCurve) {
+        // LCF's basis is the double-normalised values; MLCF looks them up now, its plan having
+        // no need of them (and the lookups' debug lines written already).
+        if (mlcf) {
+            plan.dn.resize(plan.x.size() * rows.size());
+            for (int k = 0; k < rows.size(); ++k) {
+                const LCFRefInput& ref = refs.at(rows.at(k));
+                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), int(plan.x.size()), plan.dn.data() + k,
+                    rows.size(), false);
+            }
+        }
+        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, mlcf ? plan.dn : plan.basis);
+    }
     res.fitted = true;
     return res;
 }
@@ -105,59 +227,57 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     plan.made = true;
     plan.eCorr = s.eCorr;
     plan.points = s.size();
-    plan.index.clear();
-    plan.x.clear();
+    plan.index.resize(s.size());
+    plan.x.resize(s.size());
+    int points = 0;
     for (int i = 0; i < s.size(); ++i) {
         const double xi = s.x(i) - s.eCorr;
         // A NaN energy fails both comparisons and takes no part.
         if (lo <= xi && xi <= hi) {
-            plan.index.append(i);
-            plan.x.append(xi);
+            plan.index[points] = i;
+            plan.x[points] = xi;
+            ++points;
         }
     }
-    plan.dn = lookups(refs, rows, dnAscending, plan.x);
+    plan.index.resize(points);
+    plan.x.resize(points);
 
     // LCF: the references' double-normalised curves fitted to the sample's own. MLCF: a constant,
     // a term linear in energy and the references' post-based curves fitted to its raw values.
+    // Either way the lookups' debug lines are those of the double-normalised lookups.
     const int n = rows.size();
     const int m = mlcf ? n + 2 : n;
-    const int points = plan.x.size();
     plan.order = m;
+    plan.basis.resize(static_cast<size_t>(points) * m);
+    double* basis = plan.basis.data();
+    for (int k = 0; k < n; ++k) {
+        const LCFRefInput& ref = refs.at(rows.at(k));
+        if (mlcf)
+            lookUp(ref, ref.spectrum.postBasedLocal, pblAscending.value(k) != 0, pblSlopes[k], plan.x.data(), points, basis + 2 + k, m, true);
+        else
+            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), points, basis + k, m, true);
+    }
     if (mlcf) {
-        plan.basis.assign(static_cast<size_t>(points) * m, 0.0);
-        std::vector<CurveReader> curves;
-        curves.reserve(n);
-        for (int k = 0; k < n; ++k)
-            curves.emplace_back(refs.at(rows.at(k)).spectrum.postBasedLocal, pblAscending.value(k) != 0);
         for (int p = 0; p < points; ++p) {
-            double* v = plan.basis.data() + static_cast<size_t>(p) * m;
-            v[0] = 1;
-            v[1] = plan.x.at(p);
-            for (int k = 0; k < n; ++k)
-                v[2 + k] = curves[k].valueAt(curveEnergy(refs.at(rows.at(k)), plan.x.at(p)));
+            basis[static_cast<size_t>(p) * m] = 1;
+            basis[static_cast<size_t>(p) * m + 1] = plan.x[p];
         }
-    } else {
-        plan.basis.assign(plan.dn.constBegin(), plan.dn.constEnd());
     }
     // The normal equations' matrix, summed point after point, and its factors.
-    std::vector<double> aStore(static_cast<size_t>(m) * m, 0.0);
-    std::vector<double*> a(m);
-    plan.lu.assign(2 * static_cast<size_t>(m) * m, 0.0);
-    plan.l.resize(m);
-    plan.u.resize(m);
+    plan.a.resize(static_cast<size_t>(m) * m);
+    normalMatrix(m, basis, points, plan.a.data());
+    plan.lu.resize(2 * static_cast<size_t>(m) * m);
+    plan.rows.resize(3 * static_cast<size_t>(m));
+    double** a = plan.rows.data();
+    double** l = a + m;
+    double** u = l + m;
     for (int r = 0; r < m; ++r) {
-        a[r] = aStore.data() + static_cast<size_t>(r) * m;
-        plan.l[r] = plan.lu.data() + static_cast<size_t>(r) * m;
-        plan.u[r] = plan.lu.data() + static_cast<size_t>(m + r) * m;
+        a[r] = plan.a.data() + static_cast<size_t>(r) * m;
+        l[r] = plan.lu.data() + static_cast<size_t>(r) * m;
+        u[r] = plan.lu.data() + static_cast<size_t>(m + r) * m;
     }
-    for (int p = 0; p < points; ++p) {
-        const double* v = plan.basis.data() + static_cast<size_t>(p) * m;
-        for (int r = 0; r < m; ++r)
-            for (int c = 0; c < m; ++c)
-                a[r][c] += v[r] * v[c];
-    }
-    plan.perm.assign(m, 0);
-    MatrixUtil::luDecompose(m, a.data(), plan.l.data(), plan.u.data(), plan.perm.data());
+    plan.perm.resize(m);
+    MatrixUtil::luDecompose(m, a, l, u, plan.perm.data());
     plan.rhs.resize(m);
     plan.y.resize(m);
     plan.c.resize(m);
@@ -167,21 +287,23 @@ void LCFFit::solve(const XafsSpectrum& sample, Plan& plan, double* amounts, doub
 {
     const int n = rows.size();
     const int m = plan.order;
-    const int points = plan.x.size();
     // A singular system is not detected and gives coefficients that are not finite.
     double* b = plan.rhs.data();
-    std::fill(plan.rhs.begin(), plan.rhs.end(), 0.0);
     const Spectrum& target = mlcf ? static_cast<const Spectrum&>(sample) : sample.doubleNormalizedPreBase;
-    for (int p = 0; p < points; ++p) {
-        const double t = target.y(plan.index.at(p));
-        const double* v = plan.basis.data() + static_cast<size_t>(p) * m;
-        for (int r = 0; r < m; ++r)
-            b[r] += t * v[r];
-    }
+    // The plan's indices lie below its point count; a shorter target reads 0 past its end.
+    const int* index = plan.index.data();
+    const double* basis = plan.basis.data();
+    const int points = int(plan.x.size());
+    if (target.size() >= plan.points)
+        rightSide(m, target.points.constData(), index, basis, points, b);
+    else
+        rightSide(m, RowValues { target }, index, basis, points, b);
     double* c = plan.c.data();
     if (m > 0) {
-        MatrixUtil::forwardSubstitute(m, plan.l.data(), b, plan.y.data(), plan.perm.data());
-        MatrixUtil::backSubstitute(m, plan.u.data(), plan.y.data(), c, plan.perm.data());
+        double** l = plan.rows.data() + m;
+        double** u = l + m;
+        MatrixUtil::forwardSubstitute(m, l, b, plan.y.data(), plan.perm.data());
+        MatrixUtil::backSubstitute(m, u, plan.y.data(), c, plan.perm.data());
     }
     const int* perm = plan.perm.data();
     if (!mlcf) {

@@ -22,14 +22,14 @@ public:
         bool made = false;
         double eCorr = 0;
         int points = 0;
-        QVector<int> index; // sample points that take part, in sample order
-        QVector<double> x; // their energies minus eCorr, eV
-        QVector<double> dn; // double-normalised reference values, point-major
+        std::vector<int> index; // sample points that take part, in sample order
+        std::vector<double> x; // their energies minus eCorr, eV
         std::vector<double> basis; // the fit's basis values, point-major, order a point
+        std::vector<double> dn; // MLCF's double-normalised reference values, point-major, for fit()
         int order = 0;
-        std::vector<double> lu; // the factors l then u, order x order each
-        std::vector<double*> l;
-        std::vector<double*> u;
+        std::vector<double> a; // the normal equations' matrix, order x order
+        std::vector<double> lu; // its factors l then u, order x order each
+        std::vector<double*> rows; // row pointers of a, l and u, order each
         std::vector<int> perm;
         std::vector<double> rhs, y, c; // one block's right side, its substitution, solution
     };
@@ -59,6 +59,9 @@ private:
     // never fall, so that the fit may read them with a cursor.
     QVector<char> dnAscending;
     QVector<char> pblAscending;
+    // Per row in use: the quotients of those curves' segments, divided once for every plan.
+    std::vector<std::vector<double>> dnSlopes;
+    std::vector<std::vector<double>> pblSlopes;
     double lo = 0; // eV, the window every reference in use covers
     double hi = 1e100;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 double** MatrixUtil::allocMatrix(int n)
 {
@@ -105,13 +106,38 @@ bool MatrixUtil::vectorHasNaN(int n, const double* v)
     return false;
 }
 
-void MatrixUtil::luDecompose(int n, double** a, double** l, double** u, int* perm)
+namespace {
+
+// The operations written once for any order: Order is int, or a constant for the small orders of
+// the background lines and the usual fits (two to six), whose loops the compiler then unrolls; the
+// same operations in the same order either way.
+template <int N> using Fixed = std::integral_constant<int, N>;
+
+template <typename F> void withOrder(int n, F f)
+{
+    switch (n) {
+    case 2:
+        return f(Fixed<2>());
+    case 3:
+        return f(Fixed<3>());
+    case 4:
+        return f(Fixed<4>());
+    case 5:
+        return f(Fixed<5>());
+    case 6:
+        return f(Fixed<6>());
+    default:
+        return f(n);
+    }
+}
+
+template <typename Order> void luDecomposeOf(Order n, double** a, double** l, double** u, int* perm)
 {
     if (n <= 0)
         return;
     for (int i = 0; i < n; ++i)
         perm[i] = i;
-    copyMatrix(n, a, l);
+    MatrixUtil::copyMatrix(n, a, l);
     for (int k = 0; k < n; ++k) {
         // First row of largest magnitude; NaN never qualifies.
         int m = k;
@@ -154,7 +180,7 @@ void MatrixUtil::luDecompose(int n, double** a, double** l, double** u, int* per
     }
 }
 
-void MatrixUtil::forwardSubstitute(int n, double** l, const double* b, double* y, const int* perm)
+template <typename Order> void forwardSubstituteOf(Order n, double** l, const double* b, double* y, const int* perm)
 {
     for (int i = 0; i < n; ++i)
         y[i] = b[i];
@@ -166,7 +192,7 @@ void MatrixUtil::forwardSubstitute(int n, double** l, const double* b, double* y
     }
 }
 
-void MatrixUtil::backSubstitute(int n, double** u, const double* y, double* x, const int* perm)
+template <typename Order> void backSubstituteOf(Order n, double** u, const double* y, double* x, const int* perm)
 {
     if (n <= 0)
         return;
@@ -177,6 +203,23 @@ void MatrixUtil::backSubstitute(int n, double** u, const double* y, double* x, c
         for (int j = k - 1; j >= 0; --j)
             x[perm[j]] -= x[perm[k]] * u[perm[j]][k];
     }
+}
+
+} // namespace
+
+void MatrixUtil::luDecompose(int n, double** a, double** l, double** u, int* perm)
+{
+    withOrder(n, [&](auto order) { luDecomposeOf(order, a, l, u, perm); });
+}
+
+void MatrixUtil::forwardSubstitute(int n, double** l, const double* b, double* y, const int* perm)
+{
+    withOrder(n, [&](auto order) { forwardSubstituteOf(order, l, b, y, perm); });
+}
+
+void MatrixUtil::backSubstitute(int n, double** u, const double* y, double* x, const int* perm)
+{
+    withOrder(n, [&](auto order) { backSubstituteOf(order, u, y, x, perm); });
 }
 
 void MatrixUtil::eliminateDiagonal(int n, double** a, double** b)

@@ -17,20 +17,24 @@ private slots:
         QTest::addColumn<bool>("duplicates");
         QTest::addColumn<double>("shift");
         QTest::addColumn<int>("order"); // 0 ascending, 1 descending, 2 random
+        QTest::addColumn<bool>("withSlopes");
         for (bool dup : { false, true })
             for (double shift : { 0.0, 3.7 })
                 for (int order : { 0, 1, 2 })
-                    QTest::addRow("%s, shift %g, %s", dup ? "repeated energies" : "distinct energies", shift,
-                        order == 0       ? "ascending queries"
-                            : order == 1 ? "descending queries"
-                                         : "random queries")
-                        << dup << shift << order;
+                    for (bool slopes : { false, true })
+                        QTest::addRow("%s, shift %g, %s%s", dup ? "repeated energies" : "distinct energies", shift,
+                            order == 0       ? "ascending queries"
+                                : order == 1 ? "descending queries"
+                                             : "random queries",
+                            slopes ? ", slopes divided before" : "")
+                            << dup << shift << order << slopes;
     }
     void sameAsValueAt()
     {
         QFETCH(bool, duplicates);
         QFETCH(double, shift);
         QFETCH(int, order);
+        QFETCH(bool, withSlopes);
         std::mt19937 rng(12345);
         std::uniform_real_distribution<double> u(0, 1);
         Spectrum c;
@@ -54,7 +58,8 @@ private slots:
         if (order == 2)
             std::shuffle(xs.begin(), xs.end(), rng);
         xs << std::nan("");
-        CurveReader r(c, true);
+        const std::vector<double> slopes = CurveReader::slopesOf(c);
+        CurveReader r(c, true, withSlopes ? slopes.data() : nullptr);
         for (double x : xs) {
             const double want = c.valueAt(x);
             const double got = r.valueAt(x);

@@ -5,6 +5,87 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
+#include <limits>
+
+// The decomposition and the substitutions as they were before the small orders got loops of a
+// fixed length, the reference of sameAsBefore.
+namespace frozen {
+
+void luDecompose(int n, double** a, double** l, double** u, int* perm)
+{
+    if (n <= 0)
+        return;
+    for (int i = 0; i < n; ++i)
+        perm[i] = i;
+    MatrixUtil::copyMatrix(n, a, l);
+    for (int k = 0; k < n; ++k) {
+        // First row of largest magnitude; NaN never qualifies.
+        int m = k;
+        double best = -1e300;
+        for (int r = k; r < n; ++r) {
+            const double v = std::fabs(l[perm[r]][k]);
+            if (v > best) {
+                best = v;
+                m = r;
+            }
+        }
+        const int t = perm[k];
+        perm[k] = perm[m];
+        perm[m] = t;
+        const double p = l[perm[k]][k];
+        // A zero pivot leaves zero multipliers; the back substitution then meets the zero.
+        const double divisor = p == 0 ? 1.0 : p;
+        if (k == n - 1)
+            break;
+        const double* pivotRow = l[perm[k]];
+        for (int r = k + 1; r < n; ++r) {
+            double* row = l[perm[r]];
+            const double f = row[k] / divisor;
+            row[k] = f;
+            for (int d = k + 1; d < n; ++d)
+                row[d] -= pivotRow[d] * f;
+        }
+    }
+    for (int lr = 0; lr < n; ++lr) {
+        double* lrow = l[perm[lr]];
+        double* urow = u[perm[lr]];
+        for (int c = 0; c < n; ++c) {
+            if (c < lr) {
+                urow[c] = 0;
+            } else {
+                urow[c] = lrow[c];
+                lrow[c] = c == lr ? 1.0 : 0.0;
+            }
+        }
+    }
+}
+
+void forwardSubstitute(int n, double** l, const double* b, double* y, const int* perm)
+{
+    for (int i = 0; i < n; ++i)
+        y[i] = b[i];
+    for (int i = 0; i < n - 1; ++i) {
+        const double t = y[perm[i]] / l[perm[i]][i];
+        y[perm[i]] = t;
+        for (int j = i + 1; j < n; ++j)
+            y[perm[j]] -= t * l[perm[j]][i];
+    }
+}
+
+void backSubstitute(int n, double** u, const double* y, double* x, const int* perm)
+{
+    if (n <= 0)
+        return;
+    for (int i = 0; i < n; ++i)
+        x[i] = y[i];
+    for (int k = n - 1; k >= 0; --k) {
+        x[perm[k]] /= u[perm[k]][k];
+        for (int j = k - 1; j >= 0; --j)
+            x[perm[j]] -= x[perm[k]] * u[perm[j]][k];
+    }
+}
+
+} // namespace frozen
 
 namespace {
 // All the arrays of one solve, freed together.
@@ -65,6 +146,8 @@ private slots:
     void randomSystems();
     void factorsReproduceRows();
     void singularGivesNaN();
+    void sameAsBefore_data();
+    void sameAsBefore();
     void eliminateDiagonalKeepsRowOperations();
 };
 
@@ -187,6 +270,58 @@ void MatrixUtilTest::singularGivesNaN()
     t.set({ 1, 2, 2, 4 }, { 1, 1 });
     t.solve();
     QVERIFY(!std::isfinite(t.x[t.perm[0]]) || !std::isfinite(t.x[t.perm[1]]));
+}
+
+void MatrixUtilTest::sameAsBefore_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("kind");
+    // kind 0 random, 1 ties in magnitude, 2 singular (two equal rows), 3 NaN, infinite and -0 entries
+    for (int n = 1; n <= 8; ++n) {
+        QTest::addRow("order %d random", n) << n << 0;
+        QTest::addRow("order %d ties", n) << n << 1;
+        QTest::addRow("order %d singular", n) << n << 2;
+        QTest::addRow("order %d not finite", n) << n << 3;
+    }
+}
+
+void MatrixUtilTest::sameAsBefore()
+{
+    QFETCH(int, order);
+    QFETCH(int, kind);
+    const int n = order;
+    QRandomGenerator rng(quint32(17 * n + kind));
+    for (int trial = 0; trial < 20; ++trial) {
+        System now(n);
+        System before(n);
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c) {
+                double v = rng.bounded(4.0) - 2.0;
+                if (kind == 1)
+                    v = rng.bounded(2) ? -1.0 : 1.0;
+                if (kind == 2 && r == n - 1 && n > 1)
+                    v = now.a[0][c];
+                if (kind == 3 && rng.bounded(6) == 0) {
+                    const double odd[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -0.0, 0.0 };
+                    v = odd[rng.bounded(4)];
+                }
+                now.a[r][c] = before.a[r][c] = v;
+            }
+            now.b[r] = before.b[r] = kind == 3 && r == 0 ? -0.0 : rng.bounded(2.0) - 1.0;
+        }
+        now.solve();
+        frozen::luDecompose(n, before.a, before.l, before.u, before.perm);
+        frozen::forwardSubstitute(n, before.l, before.b, before.y, before.perm);
+        frozen::backSubstitute(n, before.u, before.y, before.x, before.perm);
+        for (int r = 0; r < n; ++r) {
+            QCOMPARE(now.perm[r], before.perm[r]);
+            QVERIFY(sameBits(now.y[r], before.y[r]));
+            QVERIFY2(sameBits(now.x[r], before.x[r]),
+                qPrintable(QString("x[%1] of trial %2: %3, as before %4").arg(r).arg(trial).arg(now.x[r], 0, 'g', 17).arg(before.x[r], 0, 'g', 17)));
+            for (int c = 0; c < n; ++c)
+                QVERIFY(sameBits(now.l[r][c], before.l[r][c]) && sameBits(now.u[r][c], before.u[r][c]));
+        }
+    }
 }
 
 void MatrixUtilTest::eliminateDiagonalKeepsRowOperations()
