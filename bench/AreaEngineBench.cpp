@@ -292,8 +292,8 @@ void oldResidualAbsorption(benchmark::State& state) { oldEngine(state, OldWork::
 void engineResidualAbsorption(benchmark::State& state) { newEngine(state, OldWork::RA); }
 
 // Where an LCF block's time goes, one stage more per argument, on one thread over 16 rows:
-// 0 the block sums (the frame rows read a run of blocks at a time, the I0 sums interpolated),
-// 1 and the spectrum (mu t), 2 and its background lines fitted, 3 and the edge with the
+// 0 the block's mu t values (the frame rows read a run of blocks at a time, the I0 sums
+// interpolated, mu t worked out for the run), 1 and the spectrum refilled with them, 2 and its background lines fitted, 3 and the edge with the
 // double-normalised curve, 4 and the fit (the engine's LCF work).
 class StageWork : public AreaWork {
 public:
@@ -307,8 +307,8 @@ public:
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override
     {
         if (stage == 0) {
-            stack().sums(x, y, xw, yw, true, b);
-            out[0] = b.i0.value(0);
+            const double* v = stack().runValues(x, y, xw, yw, false, b);
+            out[0] = v ? v[0] : 0;
         } else if (stage == 1) {
             stack().fillSpectrum(x, y, xw, yw, b);
             out[0] = b.spectrum.y(0);
