@@ -85,6 +85,31 @@ public:
     mutable std::atomic<int> highestRow { -1 };
 };
 
+// x + y for every block, counting the scratch it has to make: a thread's first block finds none.
+class ScratchWork : public AreaWork {
+public:
+    ScratchWork()
+        : AreaWork(BlockStack(), EnergyShiftGrid(), false)
+    {
+    }
+    struct Mark : BlockStack::Buffers::Scratch {
+        const ScratchWork* by;
+    };
+    int outputs() const override { return 1; }
+    void block(int x, int y, int, int, BlockStack::Buffers& b, double* out) const override
+    {
+        if (!b.scratch) {
+            auto m = std::make_unique<Mark>();
+            m->by = this;
+            b.scratch = std::move(m);
+            ++made;
+        }
+        // Another work's scratch would be read as this one's.
+        out[0] = static_cast<const Mark&>(*b.scratch).by == this ? x + y : -1;
+    }
+    mutable std::atomic<int> made { 0 };
+};
+
 } // namespace
 
 class AreaEngineTest : public QObject {
@@ -386,6 +411,50 @@ private slots:
         QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
         QVERIFY(finished.wait(20000));
         QCOMPARE(order, (QVector<int> { 0, 1, 2 }));
+    }
+
+    // A pool thread keeps its buffers, the work's scratch among them, from row to row of a run, and
+    // a new run (of the same work or another) starts with new ones: through the engine's start and
+    // the blocking run alike.
+    void buffersPerThreadAndRun_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<bool>("blocking");
+        QTest::newRow("1 thread, started") << 1 << false;
+        QTest::newRow("4 threads, started") << 4 << false;
+        QTest::newRow("1 thread, blocking") << 1 << true;
+        QTest::newRow("4 threads, blocking") << 4 << true;
+    }
+    void buffersPerThreadAndRun()
+    {
+        QFETCH(int, threads);
+        QFETCH(bool, blocking);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        ScanIter grid;
+        grid.setup(30, 60, 0, 0, QRectF(0, 0, 30, 60), -1, -1);
+        const auto runOf = [&](const ScratchWork& w) {
+            if (blocking)
+                return AreaEngine::runAll(grid, w);
+            AreaEngine engine;
+            QVector<double> all;
+            connect(&engine, &AreaEngine::rowDone, this, [&](int, const QVector<double>& v) { all += v; });
+            QSignalSpy finished(&engine, &AreaEngine::finished);
+            engine.start(grid, std::shared_ptr<const AreaWork>(&w, [](const AreaWork*) {}));
+            finished.wait(20000);
+            return all;
+        };
+        QVector<double> expected;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 30; ++x)
+                expected << x + y;
+        ScratchWork one;
+        ScratchWork other;
+        for (const ScratchWork* w : { &one, &one, &other }) {
+            const int before = w->made;
+            QCOMPARE(runOf(*w), expected);
+            const int made = w->made - before;
+            QVERIFY2(made >= 1 && made <= threads, qPrintable(QStringLiteral("%1 scratches for 60 rows").arg(made)));
+        }
     }
 
     // Rows that are all ready at once still come one per pass of the event loop, so that the
