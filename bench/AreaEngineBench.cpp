@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -240,6 +241,14 @@ void runOnLoop(const std::shared_ptr<const AreaWork>& work, const ScanIter& walk
     loop.exec();
 }
 
+// Seconds of processor time of the whole process, every thread's.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // rows of the image, on `threads` pool threads (0: all), into maps allocated beforehand.
 void runEngine(benchmark::State& state, const std::shared_ptr<const AreaWork>& work, int rows)
 {
@@ -249,10 +258,15 @@ void runEngine(benchmark::State& state, const std::shared_ptr<const AreaWork>& w
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const ScanIter w = walkOf(rows);
     std::vector<double> maps(static_cast<size_t>(rows) * w.blocksPerRow() * work->outputs(), 1.0);
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state)
         runOnLoop(work, w, maps);
+    const double cpu = processCpuSeconds() - cpuBefore;
     benchmark::DoNotOptimize(maps.data());
     state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    // Microseconds of processor time a block, every thread's counted (what other processes on a
+    // loaded machine take of the cores is not in it, unlike the wall-clock figure above).
+    state.counters["cpu_us_per_block"] = cpu * 1e6 / (double(state.iterations()) * side * rows);
     // Microseconds of one thread's time a block (shown as "s").
     state.counters["us_per_block_core"] = benchmark::Counter(double(state.iterations()) * side * rows / 1e6 / QThreadPool::globalInstance()->maxThreadCount(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
