@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <vector>
 
-// What the window's thread and the pool tasks of one run share. A task takes the next row while
-// fewer than `ahead` rows lie beyond those handed on, else it ends and the window's thread starts
-// a new one once rows have been handed on; so rows never wait for a batch to drain.
+// What the window's thread and the pool tasks of one run share. A task computes the next row
+// while fewer than `ahead` rows lie beyond those handed on, then queues its successor behind the
+// pool's other work, so that the text of a spectra file or the images of Disp. on Time take their
+// turn between rows; with no row to take it ends, and the window's thread
+// starts tasks again once rows have been handed on. So rows never wait for a batch to drain.
 struct AreaEngine::Run {
     ScanIter walk;
     std::shared_ptr<const AreaWork> work;
@@ -23,14 +25,18 @@ struct AreaEngine::Run {
     std::atomic<bool> cancel { false };
     std::atomic<int> claimed { 0 }; // rows taken by a task
     std::atomic<int> handedOn { 0 }; // rows the window has taken; written by its thread alone
-    std::atomic<int> active { 0 }; // tasks started and not ended
+    std::atomic<int> active { 0 }; // tasks queued or running, their successors counted as themselves
     std::atomic<bool> passQueued { false }; // a handOnRow is queued
     // Per row: its values, written by the task that took it until ready is set, then the window's.
     std::vector<QVector<double>> values;
     std::unique_ptr<std::atomic<bool>[]> ready;
-    // The buffers of ended tasks, for the next task of the run.
+    // The buffers of the tasks between two rows, for the next task: at most one set for every
+    // task running at once.
     QMutex shelfMutex;
     std::vector<std::unique_ptr<BlockStack::Buffers>> shelf;
+    // Every task started, for stop() to wait for.
+    QMutex tasksMutex;
+    QVector<QFuture<void>> tasks;
 
     // True with the next row to compute in row while a task may take one.
     bool take(int& row)
@@ -67,30 +73,91 @@ struct AreaEngine::Run {
         QMutexLocker lock(&shelfMutex);
         shelf.push_back(std::move(b));
     }
+    void queueTask(const std::shared_ptr<Run>& self);
+    // Waits for every task, the successors they queue meanwhile included.
+    void waitForTasks()
+    {
+        for (;;) {
+            QVector<QFuture<void>> waiting;
+            {
+                QMutexLocker lock(&tasksMutex);
+                waiting.swap(tasks);
+            }
+            if (waiting.isEmpty())
+                return;
+            for (QFuture<void>& f : waiting)
+                f.waitForFinished();
+        }
+    }
 };
 
 namespace {
 
-// One task of a run on a pool thread: rows one after the other with the thread's buffers.
+// One task of a run on a pool thread: a row with the buffers of the run's tasks.
 void runTask(const std::shared_ptr<AreaEngine::Run>& r)
 {
-    std::unique_ptr<BlockStack::Buffers> b = r->takeBuffers();
-    {
-        const AreaWork::BufferLease lease(*b);
-        int row = 0;
-        while (r->take(row)) {
+    int row = 0;
+    if (r->take(row)) {
+        std::unique_ptr<BlockStack::Buffers> b = r->takeBuffers();
+        {
+            const AreaWork::BufferLease lease(*b);
             r->values[row] = r->work->runRow(r->walk, row, &r->cancel);
-            r->ready[row].store(true);
-            r->askForPass();
+        }
+        r->giveBuffers(std::move(b));
+        r->ready[row].store(true);
+        r->askForPass();
+        if (r->takeable()) {
+            r->queueTask(r);
+            return;
         }
     }
-    r->giveBuffers(std::move(b));
     r->active.fetch_sub(1);
     // The window's thread may have to start a task in its place.
     r->askForPass();
 }
 
 } // namespace
+
+namespace {
+
+// A task of a run as QtConcurrent::run makes one, but queued behind the pool's other work (a
+// priority below theirs), so that the window never waits long for the pieces it needs. A thread
+// that waits for its future runs it itself if it has not begun.
+class RowTask : public QFutureInterface<void>, public QRunnable {
+public:
+    static QFuture<void> queue(std::shared_ptr<AreaEngine::Run> r)
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        auto* t = new RowTask(std::move(r)); // the pool deletes it once run
+        t->setThreadPool(pool);
+        t->setRunnable(t);
+        t->reportStarted();
+        QFuture<void> f = t->future();
+        pool->start(t, -1);
+        return f;
+    }
+    void run() override
+    {
+        runTask(r);
+        reportFinished();
+    }
+
+private:
+    explicit RowTask(std::shared_ptr<AreaEngine::Run> run_)
+        : r(std::move(run_))
+    {
+    }
+    std::shared_ptr<AreaEngine::Run> r;
+};
+
+} // namespace
+
+void AreaEngine::Run::queueTask(const std::shared_ptr<Run>& self)
+{
+    QMutexLocker lock(&tasksMutex);
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const QFuture<void>& f) { return f.isFinished(); }), tasks.end());
+    tasks.append(RowTask::queue(self));
+}
 
 AreaEngine::AreaEngine(QObject* parent)
     : QObject(parent)
@@ -159,19 +226,10 @@ bool AreaEngine::start(const ScanIter& walk, std::shared_ptr<const AreaWork> wor
 void AreaEngine::startTasks()
 {
     const std::shared_ptr<Run> r = run;
-    // Tasks that have ended are let go of as new ones start.
-    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const QFuture<void>& f) { return f.isFinished(); }), tasks.end());
     while (r->active.load() < r->threads && r->takeable()) {
         r->active.fetch_add(1);
-        tasks.append(QtConcurrent::run(QThreadPool::globalInstance(), [r] { runTask(r); }));
+        r->queueTask(r);
     }
-}
-
-void AreaEngine::waitForTasks()
-{
-    for (QFuture<void>& f : tasks)
-        f.waitForFinished();
-    tasks.clear();
 }
 
 void AreaEngine::stop()
@@ -179,7 +237,7 @@ void AreaEngine::stop()
     if (!run)
         return;
     run->cancel.store(true);
-    waitForTasks();
+    run->waitForTasks();
     run.reset();
     // Passes queued for the run find another generation.
     ++generation;
@@ -208,7 +266,7 @@ void AreaEngine::handOnRow(int g)
         startTasks();
         return;
     }
-    waitForTasks();
+    r->waitForTasks();
     run.reset();
     ++generation;
     emit finished();

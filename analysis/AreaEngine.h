@@ -3,7 +3,6 @@
 
 #include "core/ScanIter.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QVector>
 
@@ -12,9 +11,9 @@
 
 class AreaWork;
 
-// Runs an area analysis on Qt's global thread pool: one task per pool thread takes the walk's rows
-// in walk order, each with the buffers of its thread for the whole run; each row's values land in
-// a slot of their own and are handed on in walk order, so the numbers never depend on the number
+// Runs an area analysis on Qt's global thread pool: a task a row, as many at once as the pool has
+// threads, takes the walk's rows in walk order with one of the run's sets of buffers (one a
+// thread, kept for the whole run); each row's values land in a slot of their own and are handed on in walk order, so the numbers never depend on the number
 // of threads. The window's thread only starts a run and takes the rows as they come, one per pass
 // of its event loop. Every block checks the cancel flag, so stop() returns within one block's
 // work.
@@ -50,12 +49,10 @@ signals:
 private:
     void handOnRow(int generation);
     void startTasks();
-    void waitForTasks();
 
     ScanIter area;
     std::shared_ptr<Run> run; // the running run
     int generation = 0; // of the running run: passes queued for an earlier one are dropped
-    QVector<QFuture<void>> tasks; // of the running run, on the pool
 };
 
 #endif

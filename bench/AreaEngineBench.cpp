@@ -15,6 +15,7 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
+#include "core/FrameBlocks.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
 #include "mainwindow/BlockSpectraFile.h"
@@ -28,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <malloc.h>
@@ -50,14 +50,14 @@ constexpr int oneCoreRows = 16;
 
 double edge(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
 
-// A frame in one sample block, as the TIFF reader keeps it; the samples repeat every 20 (I1) or
-// 50 (I0) pixels, so they are computed once per energy.
+// A frame in one sample block, as the TIFF reader keeps it (on huge pages, from FrameBlocks);
+// the samples repeat every 20 (I1) or 50 (I0) pixels, so they are computed once per energy.
 TiffData* frame(double e, bool i0)
 {
     auto* f = new TiffData;
     f->width = side;
     f->height = side;
-    f->pixelType = TiffData::ImU16;
+    f->pixelType = TiffData::TiffU16;
     f->energy = e;
     const int period = i0 ? 50 : 20;
     quint16 v[50];
@@ -66,7 +66,7 @@ TiffData* frame(double e, bool i0)
     QVector<quint16> pattern(side + period);
     for (int x = 0; x < pattern.size(); ++x)
         pattern[x] = v[x % period];
-    auto* block = static_cast<quint16*>(std::malloc(sizeof(quint16) * side * side));
+    auto* block = static_cast<quint16*>(FrameBlocks::take(sizeof(quint16) * side * side));
     f->sampleBlock = block;
     for (int y = 0; y < side; ++y) {
         quint16* row = block + static_cast<size_t>(y) * side;

@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/TiffData.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -455,6 +456,29 @@ private slots:
             const int made = w->made - before;
             QVERIFY2(made >= 1 && made <= threads, qPrintable(QStringLiteral("%1 scratches for 60 rows").arg(made)));
         }
+    }
+
+    // Work that the window queues on the pool while a run goes (the text of a spectra file, the
+    // images of Disp. on Time) runs before the run's next row, however many rows wait.
+    void windowWorkBeforeRows()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QSemaphore go;
+        // The one pool thread is held until the run and the window's work are both queued.
+        QFuture<void> held = QtConcurrent::run([&go] { go.acquire(); });
+        ScanIter grid;
+        grid.setup(10, 20, 0, 0, QRectF(0, 0, 10, 20), -1, -1);
+        auto work = std::make_shared<WideWork>();
+        AreaEngine engine;
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, work));
+        std::atomic<int> rowSeen { -2 };
+        QFuture<void> windowWork = QtConcurrent::run([&] { rowSeen = work->highestRow.load(); });
+        go.release();
+        QVERIFY(finished.wait(20000));
+        held.waitForFinished();
+        windowWork.waitForFinished();
+        QCOMPARE(rowSeen.load(), -1);
     }
 
     // Rows that are all ready at once still come one per pass of the event loop, so that the
