@@ -502,9 +502,9 @@ private slots:
         QCOMPARE(passesAtRow, (QVector<int> { 0, 1, 2, 3, 4 }));
     }
 
-    // Rows of many values (as the block spectra of a spectra file) are computed a batch at a time:
-    // no more than AreaEngine::batchBytes of them, or enough rows for every thread, ahead of the
-    // row handed on, and the rows still come whole and in order across the batches.
+    // Rows of many values (as the block spectra of a spectra file) are computed no more than
+    // AreaEngine::batchBytes of them, or enough rows for every thread, ahead of the row handed on,
+    // and the rows still come whole and in order.
     void wideRowsInBatches()
     {
         QThreadPool::globalInstance()->setMaxThreadCount(4);
