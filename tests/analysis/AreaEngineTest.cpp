@@ -488,12 +488,14 @@ private slots:
         ScanIter grid;
         grid.setup(20, 5, 0, 0, QRectF(0, 0, 20, 5), -1, -1);
         AreaEngine engine;
-        int passes = 0; // events of the window's thread taken between rows
+        // Events of the window's thread taken between rows; shared with the events, as the last
+        // one may come after the test.
+        const auto passes = std::make_shared<int>(0);
         QVector<int> passesAtRow;
         connect(&engine, &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
-            passesAtRow << passes;
+            passesAtRow << *passes;
             QMetaObject::invokeMethod(
-                this, [&] { ++passes; }, Qt::QueuedConnection);
+                this, [passes] { ++*passes; }, Qt::QueuedConnection);
         });
         QSignalSpy finished(&engine, &AreaEngine::finished);
         QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
