@@ -3,7 +3,6 @@
 
 #include "core/ScanIter.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QVector>
 
@@ -12,11 +11,12 @@
 
 class AreaWork;
 
-// Runs an area analysis on Qt's global thread pool: the walk's rows are the tasks, each row's
-// values land in a slot of its own and are handed on in walk order, so the numbers never depend
-// on the number of threads. The window's thread only starts a run and takes the rows as they
-// come, one per pass of its event loop. Every block checks the cancel flag, so stop() returns
-// within one block's work.
+// Runs an area analysis on Qt's global thread pool: a task a row, as many at once as the pool has
+// threads, takes the walk's rows in walk order with one of the run's sets of buffers (one a
+// thread, kept for the whole run); each row's values land in a slot of their own and are handed on in walk order, so the numbers never depend on the number
+// of threads. The window's thread only starts a run and takes the rows as they come, one per pass
+// of its event loop. Every block checks the cancel flag, so stop() returns within one block's
+// work.
 class AreaEngine : public QObject {
     Q_OBJECT
 public:
@@ -27,16 +27,18 @@ public:
     bool start(const ScanIter& walk, std::shared_ptr<const AreaWork> work);
     // Ends the run: no block starts after it returns and no signal of the run follows.
     void stop();
-    bool isRunning() const { return watcher != nullptr; }
+    bool isRunning() const { return run != nullptr; }
     const ScanIter& walk() const { return area; }
 
     // The values of every block of walk, row after row, on the pool; the caller's thread waits.
     static QVector<double> runAll(const ScanIter& walk, const AreaWork& work);
     // The same for `count` rows of walk from row `first` (fewer at the walk's end), one list a row.
     static QVector<QVector<double>> runRows(const ScanIter& walk, const AreaWork& work, int first, int count);
-    // Bytes of row values a run holds at most (beyond the rows of one batch that keeps every
-    // thread busy) while rows of many values are computed ahead of the window.
+    // Bytes of row values a run holds at most (or the rows that keep every thread busy) beyond
+    // those handed on, while rows of many values are computed ahead of the window.
     static constexpr double batchBytes = 32.0 * 1024 * 1024;
+
+    struct Run;
 
 signals:
     // In walk order; the row's centre is walk().cyFirst + row * walk().ystep.
@@ -45,21 +47,12 @@ signals:
     void finished();
 
 private:
-    void takeReadyRows();
-    void handOnRow();
-    void startBatch(int first);
+    void handOnRow(int generation);
+    void startTasks();
 
     ScanIter area;
-    QFutureWatcher<QVector<double>>* watcher = nullptr; // of the running run; owned
-    std::shared_ptr<std::atomic<bool>> cancel;
-    int nextRow = 0;
-    int rows = 0;
-    bool passQueued = false; // a handOnRow is queued
-    std::shared_ptr<const AreaWork> runWork; // of the running run
-    // The running batch: rows batchFirst .. batchEnd - 1 of the walk, batchRows at most.
-    int batchFirst = 0;
-    int batchEnd = 0;
-    int batchRows = 0;
+    std::shared_ptr<Run> run; // the running run
+    int generation = 0; // of the running run: passes queued for an earlier one are dropped
 };
 
 #endif

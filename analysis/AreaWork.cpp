@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The buffers of the lease living on this thread; null without one.
+thread_local BlockStack::Buffers* lent = nullptr;
+
+} // namespace
+
+AreaWork::BufferLease::BufferLease(BlockStack::Buffers& b)
+    : before(lent)
+{
+    lent = &b;
+}
+
+AreaWork::BufferLease::~BufferLease() { lent = before; }
+
 AreaWork::AreaWork(const BlockStack& stack, const EnergyShiftGrid& shifts, bool victoreen)
     : frames(stack)
     , shiftMap(shifts)
@@ -21,7 +36,8 @@ QVector<double> AreaWork::runRow(const ScanIter& walk, int row, const std::atomi
     const int per = outputs();
     const int n = walk.blocksPerRow();
     QVector<double> out(n * per, 0.0);
-    BlockStack::Buffers b;
+    BlockStack::Buffers own;
+    BlockStack::Buffers& b = lent ? *lent : own;
     const int cy = walk.cyFirst + row * walk.ystep;
     // A row outside the image has no block to read.
     const bool pixels = walk.xw == 0 && walk.yw == 0 && frames.contains(0, cy);

@@ -26,9 +26,24 @@ public:
     virtual void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const = 0;
 
     // The values of row `row` of walk (row 0 first): outputs() per block, left to right, 0 for the
-    // blocks not reached before cancel was set. Blocks one by one through block(); one-pixel
-    // blocks in runs whose samples are read a frame row at a time.
+    // blocks not reached before cancel was set. Blocks one by one through block(), with the
+    // buffers lent to the calling thread or else buffers of its own; one-pixel blocks in runs
+    // whose samples are read a frame row at a time.
     virtual QVector<double> runRow(const ScanIter& walk, int row, const std::atomic<bool>* cancel) const;
+
+    // While one lives, runRow on its thread uses b: the engine lends each of its pool threads the
+    // buffers of the running run, so their sizes and a work's scratch (an LCF fit's equations)
+    // are kept from row to row of the run, and a new run starts with new ones. Leases nest.
+    class BufferLease {
+    public:
+        explicit BufferLease(BlockStack::Buffers& b);
+        ~BufferLease();
+        BufferLease(const BufferLease&) = delete;
+        BufferLease& operator=(const BufferLease&) = delete;
+
+    private:
+        BlockStack::Buffers* before;
+    };
 
     const BlockStack& stack() const { return frames; }
 

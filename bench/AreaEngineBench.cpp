@@ -15,6 +15,7 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
+#include "core/FrameBlocks.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
 #include "mainwindow/BlockSpectraFile.h"
@@ -28,8 +29,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -49,14 +50,14 @@ constexpr int oneCoreRows = 16;
 
 double edge(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
 
-// A frame in one sample block, as the TIFF reader keeps it; the samples repeat every 20 (I1) or
-// 50 (I0) pixels, so they are computed once per energy.
+// A frame in one sample block, as the TIFF reader keeps it (on huge pages, from FrameBlocks);
+// the samples repeat every 20 (I1) or 50 (I0) pixels, so they are computed once per energy.
 TiffData* frame(double e, bool i0)
 {
     auto* f = new TiffData;
     f->width = side;
     f->height = side;
-    f->pixelType = TiffData::ImU16;
+    f->pixelType = TiffData::TiffU16;
     f->energy = e;
     const int period = i0 ? 50 : 20;
     quint16 v[50];
@@ -65,7 +66,7 @@ TiffData* frame(double e, bool i0)
     QVector<quint16> pattern(side + period);
     for (int x = 0; x < pattern.size(); ++x)
         pattern[x] = v[x % period];
-    auto* block = static_cast<quint16*>(std::malloc(sizeof(quint16) * side * side));
+    auto* block = static_cast<quint16*>(FrameBlocks::take(sizeof(quint16) * side * side));
     f->sampleBlock = block;
     for (int y = 0; y < side; ++y) {
         quint16* row = block + static_cast<size_t>(y) * side;
@@ -240,6 +241,14 @@ void runOnLoop(const std::shared_ptr<const AreaWork>& work, const ScanIter& walk
     loop.exec();
 }
 
+// Seconds of processor time of the whole process, every thread's.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // rows of the image, on `threads` pool threads (0: all), into maps allocated beforehand.
 void runEngine(benchmark::State& state, const std::shared_ptr<const AreaWork>& work, int rows)
 {
@@ -249,10 +258,15 @@ void runEngine(benchmark::State& state, const std::shared_ptr<const AreaWork>& w
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const ScanIter w = walkOf(rows);
     std::vector<double> maps(static_cast<size_t>(rows) * w.blocksPerRow() * work->outputs(), 1.0);
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state)
         runOnLoop(work, w, maps);
+    const double cpu = processCpuSeconds() - cpuBefore;
     benchmark::DoNotOptimize(maps.data());
     state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    // Microseconds of processor time a block, every thread's counted (what other processes on a
+    // loaded machine take of the cores is not in it, unlike the wall-clock figure above).
+    state.counters["cpu_us_per_block"] = cpu * 1e6 / (double(state.iterations()) * side * rows);
     // Microseconds of one thread's time a block (shown as "s").
     state.counters["us_per_block_core"] = benchmark::Counter(double(state.iterations()) * side * rows / 1e6 / QThreadPool::globalInstance()->maxThreadCount(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -292,8 +306,8 @@ void oldResidualAbsorption(benchmark::State& state) { oldEngine(state, OldWork::
 void engineResidualAbsorption(benchmark::State& state) { newEngine(state, OldWork::RA); }
 
 // Where an LCF block's time goes, one stage more per argument, on one thread over 16 rows:
-// 0 the block sums (the frame rows read a run of blocks at a time, the I0 sums interpolated),
-// 1 and the spectrum (mu t), 2 and its background lines fitted, 3 and the edge with the
+// 0 the block's mu t values (the frame rows read a run of blocks at a time, the I0 sums
+// interpolated, mu t worked out for the run), 1 and the spectrum refilled with them, 2 and its background lines fitted, 3 and the edge with the
 // double-normalised curve, 4 and the fit (the engine's LCF work).
 class StageWork : public AreaWork {
 public:
@@ -307,8 +321,8 @@ public:
     void block(int x, int y, int xw, int yw, BlockStack::Buffers& b, double* out) const override
     {
         if (stage == 0) {
-            stack().sums(x, y, xw, yw, true, b);
-            out[0] = b.i0.value(0);
+            const double* v = stack().runValues(x, y, xw, yw, false, b);
+            out[0] = v ? v[0] : 0;
         } else if (stage == 1) {
             stack().fillSpectrum(x, y, xw, yw, b);
             out[0] = b.spectrum.y(0);

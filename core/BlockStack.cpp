@@ -7,8 +7,13 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -75,6 +80,136 @@ void prefetchRow(const TiffData& f, int y, int x0, int step, int count)
 
 // Frames this far ahead are asked for while one is read.
 constexpr int prefetchAhead = 8;
+
+// A block's values start on a cache line of their own and a tile of lineDoubles frames fills it,
+// so the tile's values go into place as whole lines.
+constexpr int lineDoubles = 8;
+constexpr int tileBlocks = BlockStack::rowRun;
+
+// The first cache line boundary in v, which must hold lineDoubles - 1 doubles more than it is
+// read for.
+template <typename V> auto lineStart(V& v)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(v.data());
+    return v.data() + (64 - at % 64) % 64 / sizeof(double);
+}
+
+#if defined(__GNUC__)
+#define ORVANE_INLINE __attribute__((always_inline)) inline
+#else
+#define ORVANE_INLINE inline
+#endif
+
+// The steps of interpolate (core/Interpolate.h) for n blocks at once, lane by lane: y0 and y1
+// the blocks' sums at x0 and x1.
+ORVANE_INLINE void interpolateLine(double x, double x0, const double* __restrict y0, double x1, const double* __restrict y1, int n, double* __restrict out)
+{
+    if (x1 == x0) {
+        for (int j = 0; j < n; ++j)
+            out[j] = (y0[j] + y1[j]) / 2;
+        return;
+    }
+    const double d = x1 - x0;
+    const double s = x - x0;
+    for (int j = 0; j < n; ++j)
+        out[j] = y0[j] + (y1[j] - y0[j]) / d * s;
+}
+
+// BlockStack::muT(i0[j], v[j]) (v[j] / i0[j] with fluo) into v[j], the quotients in lanes and
+// glibc's log once per point. q: n doubles of scratch.
+ORVANE_INLINE void muTLine(const double* __restrict i0, double* __restrict v, int n, bool fluo, double* __restrict q)
+{
+    if (fluo) {
+        for (int j = 0; j < n; ++j)
+            v[j] = v[j] / i0[j];
+        return;
+    }
+    // Where i1 * i0 > 0 the two have one sign, so the quotient is +0 or more, or NaN (inf / inf):
+    // -1 marks the points without a logarithm.
+    for (int j = 0; j < n; ++j)
+        q[j] = v[j] * i0[j] > 0 ? i0[j] / v[j] : -1.0;
+    for (int j = 0; j < n; ++j)
+        v[j] = q[j] < 0 ? 1.0 : std::log(q[j]);
+}
+
+// tile[t][j], t < frames, into out[j * stride + t]: each block's values of the tile's frames.
+ORVANE_INLINE void placeTile(const double (*__restrict tile)[tileBlocks], int frames, int n, double* __restrict out, int stride)
+{
+    if (frames == lineDoubles) {
+        for (int j = 0; j < n; ++j) {
+            double* o = out + static_cast<size_t>(j) * stride;
+            for (int t = 0; t < lineDoubles; ++t)
+                o[t] = tile[t][j];
+        }
+        return;
+    }
+    for (int j = 0; j < n; ++j)
+        for (int t = 0; t < frames; ++t)
+            out[static_cast<size_t>(j) * stride + t] = tile[t][j];
+}
+
+struct LineKernels {
+    void (*interpolate)(double, double, const double*, double, const double*, int, double*);
+    void (*muT)(const double*, double*, int, bool, double*);
+    void (*place)(const double (*)[tileBlocks], int, int, double*, int);
+};
+
+void interpolateNarrow(double x, double x0, const double* y0, double x1, const double* y1, int n, double* out) { interpolateLine(x, x0, y0, x1, y1, n, out); }
+void muTNarrow(const double* i0, double* v, int n, bool fluo, double* q) { muTLine(i0, v, n, fluo, q); }
+void placeNarrow(const double (*tile)[tileBlocks], int frames, int n, double* out, int stride) { placeTile(tile, frames, n, out, stride); }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same loops in 4 lanes where the processor has them: the same IEEE steps without fused
+// multiply-adds (not enabled here), so the same values.
+__attribute__((target("avx2"))) void interpolateWide(double x, double x0, const double* y0, double x1, const double* y1, int n, double* out)
+{
+    interpolateLine(x, x0, y0, x1, y1, n, out);
+}
+// The quotients of muTLine in lanes (the compiler keeps a quotient behind its test), the points
+// without a logarithm blended to -1.
+__attribute__((target("avx2"))) void muTWide(const double* i0, double* v, int n, bool fluo, double* q)
+{
+    int j = 0;
+    if (fluo) {
+        for (; j + 4 <= n; j += 4)
+            _mm256_storeu_pd(v + j, _mm256_div_pd(_mm256_loadu_pd(v + j), _mm256_loadu_pd(i0 + j)));
+        for (; j < n; ++j)
+            v[j] = v[j] / i0[j];
+        return;
+    }
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d none = _mm256_set1_pd(-1.0);
+    for (; j + 4 <= n; j += 4) {
+        const __m256d i1 = _mm256_loadu_pd(v + j);
+        const __m256d b = _mm256_loadu_pd(i0 + j);
+        const __m256d ok = _mm256_cmp_pd(_mm256_mul_pd(i1, b), zero, _CMP_GT_OQ);
+        _mm256_storeu_pd(q + j, _mm256_blendv_pd(none, _mm256_div_pd(b, i1), ok));
+    }
+    for (; j < n; ++j)
+        q[j] = v[j] * i0[j] > 0 ? i0[j] / v[j] : -1.0;
+    for (j = 0; j < n; ++j)
+        v[j] = q[j] < 0 ? 1.0 : std::log(q[j]);
+}
+__attribute__((target("avx2"))) void placeWide(const double (*tile)[tileBlocks], int frames, int n, double* out, int stride)
+{
+    placeTile(tile, frames, n, out, stride);
+}
+
+const LineKernels& lineKernels()
+{
+    static const LineKernels narrow { interpolateNarrow, muTNarrow, placeNarrow };
+    static const LineKernels wide { interpolateWide, muTWide, placeWide };
+    return __builtin_cpu_supports("avx2") ? wide : narrow;
+}
+#else
+const LineKernels& lineKernels()
+{
+    static const LineKernels narrow { interpolateNarrow, muTNarrow, placeNarrow };
+    return narrow;
+}
+#endif
+
+#undef ORVANE_INLINE
 
 } // namespace
 
@@ -165,38 +300,82 @@ void BlockStack::fillRow(int y, int x0, int step, int count, Buffers& b) const
     r.x0 = x0;
     r.step = step;
     r.count = std::max(0, count);
-    r.withI0 = false;
-    const int n = i1Frames.size();
-    r.i1.resize(r.count * n);
-    for (int k = 0; k < std::min(n, prefetchAhead); ++k)
-        prefetchRow(*i1Frames[k], y, x0, step, r.count);
-    for (int k = 0; k < n; ++k) {
-        if (k + prefetchAhead < n)
-            prefetchRow(*i1Frames[k + prefetchAhead], y, x0, step, r.count);
-        frameRow(*i1Frames[k], y, x0, step, r.count, r.i1.data() + k * r.count);
-        // The next run of the row, long before it is read: otherwise the first frames of every
-        // run wait on memory.
-        prefetchRow(*i1Frames[k], y, x0 + r.count * step, step, r.count);
-    }
+    r.stride = (i1Frames.size() + lineDoubles - 1) / lineDoubles * lineDoubles;
+    r.withRaw = false;
+    r.withXafs = false;
 }
 
-void BlockStack::fillI0(Buffers& b) const
+void BlockStack::fillRun(Buffers& b, bool raw) const
 {
     Buffers::Row& r = b.row;
+    const int n = i1Frames.size();
     const int m = i0Used.size();
-    r.i0.resize(r.count * m);
-    for (int k = 0; k < std::min(m, prefetchAhead); ++k)
-        prefetchRow(*i0Frames[i0Used[k]], r.y, r.x0, r.step, r.count);
-    for (int k = 0; k < m; ++k) {
-        if (k + prefetchAhead < m)
-            prefetchRow(*i0Frames[i0Used[k + prefetchAhead]], r.y, r.x0, r.step, r.count);
-        frameRow(*i0Frames[i0Used[k]], r.y, r.x0, r.step, r.count, r.i0.data() + k * r.count);
-        prefetchRow(*i0Frames[i0Used[k]], r.y, r.x0 + r.count * r.step, r.step, r.count);
+    const bool interpolated = !raw && i0Frames.size() >= 2;
+    if (!raw) {
+        r.i0.resize(static_cast<size_t>(r.count) * m);
+        for (int k = 0; k < std::min(m, prefetchAhead); ++k)
+            prefetchRow(*i0Frames[i0Used[k]], r.y, r.x0, r.step, r.count);
+        for (int k = 0; k < m; ++k) {
+            if (k + prefetchAhead < m)
+                prefetchRow(*i0Frames[i0Used[k + prefetchAhead]], r.y, r.x0, r.step, r.count);
+            frameRow(*i0Frames[i0Used[k]], r.y, r.x0, r.step, r.count, r.i0.data() + static_cast<size_t>(k) * r.count);
+            // The next run of the row, long before it is read: otherwise the first frames of
+            // every run wait on memory.
+            prefetchRow(*i0Frames[i0Used[k]], r.y, r.x0 + r.count * r.step, r.step, r.count);
+        }
     }
-    // Every block's I0 sums at once, energy after energy along the run.
-    r.i0At.resize(r.count * i1Frames.size());
-    interpolateI0(r.i0.constData(), r.count, r.count, r.i0At.data());
-    r.withI0 = true;
+    std::vector<double>& values = raw ? r.raw : r.xafs;
+    values.resize(static_cast<size_t>(r.count) * r.stride + lineDoubles - 1);
+    double* out = lineStart(values);
+    const LineKernels& kernels = lineKernels();
+    const double* e = i1Energy.constData();
+    double tile[lineDoubles][tileBlocks];
+    double i0[tileBlocks];
+    double q[tileBlocks];
+    for (int j0 = 0; j0 < r.count; j0 += tileBlocks) {
+        const int cn = std::min(tileBlocks, r.count - j0);
+        const int x = r.x0 + j0 * r.step;
+        for (int k = 0; k < std::min(n, prefetchAhead); ++k)
+            prefetchRow(*i1Frames[k], r.y, x, r.step, cn);
+        for (int k0 = 0; k0 < n; k0 += lineDoubles) {
+            const int frames = std::min(lineDoubles, n - k0);
+            for (int t = 0; t < frames; ++t) {
+                const int k = k0 + t;
+                if (k + prefetchAhead < n)
+                    prefetchRow(*i1Frames[k + prefetchAhead], r.y, x, r.step, cn);
+                frameRow(*i1Frames[k], r.y, x, r.step, cn, tile[t]);
+                prefetchRow(*i1Frames[k], r.y, x + cn * r.step, r.step, cn);
+                if (raw)
+                    continue;
+                // The I0 sums at the frame's energy: 1.0 without I0 frames, the one frame's own,
+                // or interpolated between the two around it.
+                const double* at = i0;
+                if (i0Frames.isEmpty())
+                    std::fill(i0, i0 + cn, 1.0);
+                else if (!interpolated)
+                    at = r.i0.data() + j0;
+                else
+                    kernels.interpolate(e[k], loEnergy[k], r.i0.data() + static_cast<size_t>(lo[k]) * r.count + j0, hiEnergy[k],
+                        r.i0.data() + static_cast<size_t>(hi[k]) * r.count + j0, cn, i0);
+                kernels.muT(at, tile[t], cn, fluo, q);
+            }
+            kernels.place(tile, frames, cn, out + static_cast<size_t>(j0) * r.stride + k0, r.stride);
+        }
+    }
+    (raw ? r.withRaw : r.withXafs) = true;
+}
+
+const double* BlockStack::runValues(int x, int y, int xw, int yw, bool raw, Buffers& b) const
+{
+    const Buffers::Row& r = b.row;
+    if (xw != 0 || yw != 0 || !contains(x, y) || y != r.y || r.step <= 0 || x < r.x0)
+        return nullptr;
+    const int j = (x - r.x0) / r.step;
+    if (j >= r.count || r.x0 + j * r.step != x)
+        return nullptr;
+    if (!(raw ? r.withRaw : r.withXafs))
+        fillRun(b, raw);
+    return lineStart(raw ? r.raw : r.xafs) + static_cast<size_t>(j) * r.stride;
 }
 
 void BlockStack::interpolateI0(const double* f, int stride, int count, double* out) const
@@ -231,25 +410,6 @@ void BlockStack::sums(int x, int y, int xw, int yw, bool withI0, Buffers& b) con
     if (!contains(x, y))
         return;
     const int n = i1Frames.size();
-    Buffers::Row& r = b.row;
-    const int j = r.step > 0 ? (x - r.x0) / r.step : -1;
-    if (xw == 0 && yw == 0 && y == r.y && x >= r.x0 && j < r.count && r.x0 + j * r.step == x) {
-        b.i1.resize(n);
-        double* i1 = b.i1.data();
-        const double* run = r.i1.constData() + j;
-        for (int k = 0; k < n; ++k)
-            i1[k] = run[k * r.count];
-        if (!withI0)
-            return;
-        if (!r.withI0)
-            fillI0(b);
-        b.i0.resize(n);
-        double* i0 = b.i0.data();
-        const double* at = r.i0At.constData() + j;
-        for (int k = 0; k < n; ++k)
-            i0[k] = at[k * r.count];
-        return;
-    }
     // Every I0 frame that takes part is summed once per block.
     b.i1.resize(n);
     b.i0Frame.resize(withI0 ? i0Used.size() : 0);
@@ -292,20 +452,38 @@ Spectrum BlockStack::rawSpectrum(const Buffers& b) const
     return s;
 }
 
+template <typename S> bool BlockStack::fromRun(int x, int y, int xw, int yw, bool raw, Buffers& b, S& s) const
+{
+    const double* v = runValues(x, y, xw, yw, raw, b);
+    if (v == nullptr)
+        return false;
+    const double* e = i1Energy.constData();
+    s.refill(i1Frames.size(), [&](int k) { return XY(e[k], v[k]); });
+    return true;
+}
+
 Spectrum BlockStack::xafsSpectrum(int x, int y, int xw, int yw, Buffers& b) const
 {
+    Spectrum s;
+    if (fromRun(x, y, xw, yw, false, b, s))
+        return s;
     sums(x, y, xw, yw, true, b);
     return xafsSpectrum(b);
 }
 
 Spectrum BlockStack::rawSpectrum(int x, int y, int xw, int yw, Buffers& b) const
 {
+    Spectrum s;
+    if (fromRun(x, y, xw, yw, true, b, s))
+        return s;
     sums(x, y, xw, yw, false, b);
     return rawSpectrum(b);
 }
 
 void BlockStack::fillSpectrum(int x, int y, int xw, int yw, Buffers& b) const
 {
+    if (fromRun(x, y, xw, yw, false, b, b.spectrum))
+        return;
     sums(x, y, xw, yw, true, b);
     xafsInto(b, b.spectrum);
 }

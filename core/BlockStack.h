@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 class TiffData;
 
@@ -40,18 +41,23 @@ public:
         QVector<WindowSumJob> jobs;
         // The block's spectrum, refilled for every block by the area analyses.
         XafsSpectrum spectrum;
-        // The one-pixel sums of a run of blocks along one image row (fillRow), frame after
-        // frame: pixel j of the run, centre x0 + j * step, has I1 frame k's sample at
-        // [k * count + j] and, once asked for, that of the k-th I0 frame some I1 frame reads.
+        // The one-pixel blocks x0 + j * step, j < count, of image row y (fillRow), their values
+        // worked out for the whole run when a block first asks for them: block j's values of I1
+        // frame k at [j * stride + k] of raw (its I1 sums) or xafs (its mu t, I1 / I0 with fluo),
+        // counted from the first cache line boundary in the vector.
         struct Row {
             int y = -1;
             int x0 = 0;
             int step = 1;
             int count = 0;
-            bool withI0 = false;
-            QVector<double> i1;
-            QVector<double> i0;
-            QVector<double> i0At; // per I1 frame as i1: the block's I0 sum at its energy
+            int stride = 0; // the frame count rounded up to whole cache lines
+            bool withRaw = false;
+            bool withXafs = false;
+            // The sums of the I0 frames some I1 frame reads, frame after frame: block j's sum of
+            // the i-th at [i * count + j].
+            std::vector<double> i0;
+            std::vector<double> raw;
+            std::vector<double> xafs;
         } row;
         // What an area work keeps between the blocks of one thread (an LCF fit's equations).
         struct Scratch {
@@ -69,36 +75,40 @@ public:
 
     int frameCount() const { return i1Frames.size(); }
     bool contains(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
-    // The window sums of the block centred at (x, y) into b.i1 and, with withI0, b.i0; both empty
-    // when the centre lies outside the image. A one-pixel block the buffers' row run covers is
-    // read from it.
+    // The window sums of the block centred at (x, y) into b.i1 and, with withI0, b.i0, frame by
+    // frame (the row run is not read); both empty when the centre lies outside the image.
     void sums(int x, int y, int xw, int yw, bool withI0, Buffers& b) const;
-    // Reads the samples of the one-pixel blocks x0 + j * step, j < count, of image row y into
-    // b.row, every frame's row once for the whole run instead of once per block; I0 only once a
-    // block asks for it. Each entry is the block's own sum; a centre outside the image still
-    // reads as no block.
+    // Makes b.row the run of the one-pixel blocks x0 + j * step, j < count, of image row y: the
+    // spectra below read such a block from the run, every frame's row read once for the whole
+    // run instead of once per block, and I0 only once a block asks for mu t. Each value is the
+    // block's own; a centre outside the image still reads as no block.
     void fillRow(int y, int x0, int step, int count, Buffers& b) const;
     // Runs of at most this many blocks keep the two stacks' samples of a run in the core's cache.
     static constexpr int rowRun = 128;
+    // The values of the one-pixel block (x, y) held by b's run (raw: its I1 sums, else its mu t
+    // or I1 / I0), one per I1 frame; null when the run holds no such block.
+    const double* runValues(int x, int y, int xw, int yw, bool raw, Buffers& b) const;
 
     // mu t (I1 / I0 with fluo; 1 where the logarithm has no meaning) against the I1 energies,
     // of the sums in b.
     Spectrum xafsSpectrum(const Buffers& b) const;
     // The I1 window sums in b against the I1 energies.
     Spectrum rawSpectrum(const Buffers& b) const;
-    // The same, summing first.
+    // The same, summing first (or read from b's run).
     Spectrum xafsSpectrum(int x, int y, int xw, int yw, Buffers& b) const;
     Spectrum rawSpectrum(int x, int y, int xw, int yw, Buffers& b) const;
     // xafsSpectrum(x, y, xw, yw, b) into b.spectrum as its points, in place.
     void fillSpectrum(int x, int y, int xw, int yw, Buffers& b) const;
 
 private:
-    void fillI0(Buffers& b) const;
+    // Fills the raw or xafs values of b's run.
+    void fillRun(Buffers& b, bool raw) const;
     // The I0 sums at the I1 energies of count blocks, block j of I1 frame k into
     // out[k * count + j], from f[i * stride + j]: block j's sum of the i-th I0 frame some I1
     // frame reads.
     void interpolateI0(const double* f, int stride, int count, double* out) const;
     template <typename S> void xafsInto(const Buffers& b, S& s) const;
+    template <typename S> bool fromRun(int x, int y, int xw, int yw, bool raw, Buffers& b, S& s) const;
 
     QVector<const TiffData*> i1Frames;
     QVector<const TiffData*> i0Frames;

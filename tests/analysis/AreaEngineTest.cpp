@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/TiffData.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,31 @@ public:
         out[0] = x + y;
     }
     mutable std::atomic<int> highestRow { -1 };
+};
+
+// x + y for every block, counting the scratch it has to make: a thread's first block finds none.
+class ScratchWork : public AreaWork {
+public:
+    ScratchWork()
+        : AreaWork(BlockStack(), EnergyShiftGrid(), false)
+    {
+    }
+    struct Mark : BlockStack::Buffers::Scratch {
+        const ScratchWork* by;
+    };
+    int outputs() const override { return 1; }
+    void block(int x, int y, int, int, BlockStack::Buffers& b, double* out) const override
+    {
+        if (!b.scratch) {
+            auto m = std::make_unique<Mark>();
+            m->by = this;
+            b.scratch = std::move(m);
+            ++made;
+        }
+        // Another work's scratch would be read as this one's.
+        out[0] = static_cast<const Mark&>(*b.scratch).by == this ? x + y : -1;
+    }
+    mutable std::atomic<int> made { 0 };
 };
 
 } // namespace
@@ -388,6 +414,73 @@ private slots:
         QCOMPARE(order, (QVector<int> { 0, 1, 2 }));
     }
 
+    // A pool thread keeps its buffers, the work's scratch among them, from row to row of a run, and
+    // a new run (of the same work or another) starts with new ones: through the engine's start and
+    // the blocking run alike.
+    void buffersPerThreadAndRun_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<bool>("blocking");
+        QTest::newRow("1 thread, started") << 1 << false;
+        QTest::newRow("4 threads, started") << 4 << false;
+        QTest::newRow("1 thread, blocking") << 1 << true;
+        QTest::newRow("4 threads, blocking") << 4 << true;
+    }
+    void buffersPerThreadAndRun()
+    {
+        QFETCH(int, threads);
+        QFETCH(bool, blocking);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        ScanIter grid;
+        grid.setup(30, 60, 0, 0, QRectF(0, 0, 30, 60), -1, -1);
+        const auto runOf = [&](const ScratchWork& w) {
+            if (blocking)
+                return AreaEngine::runAll(grid, w);
+            AreaEngine engine;
+            QVector<double> all;
+            connect(&engine, &AreaEngine::rowDone, this, [&](int, const QVector<double>& v) { all += v; });
+            QSignalSpy finished(&engine, &AreaEngine::finished);
+            engine.start(grid, std::shared_ptr<const AreaWork>(&w, [](const AreaWork*) {}));
+            finished.wait(20000);
+            return all;
+        };
+        QVector<double> expected;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 30; ++x)
+                expected << x + y;
+        ScratchWork one;
+        ScratchWork other;
+        for (const ScratchWork* w : { &one, &one, &other }) {
+            const int before = w->made;
+            QCOMPARE(runOf(*w), expected);
+            const int made = w->made - before;
+            QVERIFY2(made >= 1 && made <= threads, qPrintable(QStringLiteral("%1 scratches for 60 rows").arg(made)));
+        }
+    }
+
+    // Work that the window queues on the pool while a run goes (the text of a spectra file, the
+    // images of Disp. on Time) runs before the run's next row, however many rows wait.
+    void windowWorkBeforeRows()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QSemaphore go;
+        // The one pool thread is held until the run and the window's work are both queued.
+        QFuture<void> held = QtConcurrent::run([&go] { go.acquire(); });
+        ScanIter grid;
+        grid.setup(10, 20, 0, 0, QRectF(0, 0, 10, 20), -1, -1);
+        auto work = std::make_shared<WideWork>();
+        AreaEngine engine;
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, work));
+        std::atomic<int> rowSeen { -2 };
+        QFuture<void> windowWork = QtConcurrent::run([&] { rowSeen = work->highestRow.load(); });
+        go.release();
+        QVERIFY(finished.wait(20000));
+        held.waitForFinished();
+        windowWork.waitForFinished();
+        QCOMPARE(rowSeen.load(), -1);
+    }
+
     // Rows that are all ready at once still come one per pass of the event loop, so that the
     // window's events (a Stop among them) are taken between two rows however long each takes.
     void eventsBetweenReadyRows()
@@ -395,12 +488,14 @@ private slots:
         ScanIter grid;
         grid.setup(20, 5, 0, 0, QRectF(0, 0, 20, 5), -1, -1);
         AreaEngine engine;
-        int passes = 0; // events of the window's thread taken between rows
+        // Events of the window's thread taken between rows; shared with the events, as the last
+        // one may come after the test.
+        const auto passes = std::make_shared<int>(0);
         QVector<int> passesAtRow;
         connect(&engine, &AreaEngine::rowDone, this, [&](int, const QVector<double>&) {
-            passesAtRow << passes;
+            passesAtRow << *passes;
             QMetaObject::invokeMethod(
-                this, [&] { ++passes; }, Qt::QueuedConnection);
+                this, [passes] { ++*passes; }, Qt::QueuedConnection);
         });
         QSignalSpy finished(&engine, &AreaEngine::finished);
         QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
@@ -409,9 +504,9 @@ private slots:
         QCOMPARE(passesAtRow, (QVector<int> { 0, 1, 2, 3, 4 }));
     }
 
-    // Rows of many values (as the block spectra of a spectra file) are computed a batch at a time:
-    // no more than AreaEngine::batchBytes of them, or enough rows for every thread, ahead of the
-    // row handed on, and the rows still come whole and in order across the batches.
+    // Rows of many values (as the block spectra of a spectra file) are computed no more than
+    // AreaEngine::batchBytes of them, or enough rows for every thread, ahead of the row handed on,
+    // and the rows still come whole and in order.
     void wideRowsInBatches()
     {
         QThreadPool::globalInstance()->setMaxThreadCount(4);
