@@ -15,6 +15,7 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
+#include "core/AtomicData.h"
 #include "core/FrameBlocks.h"
 #include "core/Interpolate.h"
 #include "core/TiffData.h"
@@ -493,6 +494,8 @@ BENCHMARK(spectraText)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The element work finds its edges in the atomic table, as the window loads it at start.
+    loadVictoreenTable();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
