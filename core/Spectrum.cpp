@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 void Spectrum::clear()
 {
@@ -52,33 +55,26 @@ inline double xOf(Lanes v) { return v.x; }
 inline double yOf(Lanes v) { return v.y; }
 #endif
 
-// The first index in [begin, end) whose coordinate equals v, -1 where none does (or begin < 0).
-template <double XY::*c> int firstEqual(const XY* p, int begin, int end, double v)
-{
-    for (int i = std::max(0, begin); begin >= 0 && i < end; ++i) {
-        if (p[i].*c == v)
-            return i;
-    }
-    return -1;
-}
+// Where a pass over the points in chunks left each extreme: its value (of +0 and -0 either) and the
+// start of the first chunk that holds it, -1 where no point moved it from its start.
+struct ChunkMoves {
+    int width; // points a chunk
+    double lo[2], hi[2]; // x, y
+    int loAt[2], hiAt[2];
+};
 
-} // namespace
-
-void Spectrum::takeExtremes()
+// Chunk after chunk of the points: the chunk's extremes compared side by side without branches,
+// then against those so far, strictly as appends compare, so the chunk that last moved an
+// extreme is the first to hold its final value. A value never strictly beyond the start leaves
+// the start, as appends do.
+ChunkMoves movesNarrow(const XY* p, int n)
 {
-    // Chunk after chunk of the points (refills run for every block of a map): the chunk's extremes
-    // compared side by side without branches, then against those so far, strictly as appends
-    // compare. The chunk that last moved an extreme is the first to hold its final value, and its
-    // first point of that value is the one appends keep: its bits (of +0 and -0 the first) and its
-    // index. A value never strictly beyond the start leaves the start, as appends do.
     constexpr int chunk = 8;
     const Lanes start0 = lanesOf(1e300, 1e300);
     const Lanes start1 = lanesOf(-1e300, -1e300);
     Lanes lo = start0;
     Lanes hi = start1;
-    int loX = -1, loY = -1, hiX = -1, hiY = -1; // the chunks that last moved them
-    const XY* p = points.constData();
-    const int n = points.size();
+    ChunkMoves m { chunk, {}, {}, { -1, -1 }, { -1, -1 } };
     for (int c = 0; c < n; c += chunk) {
         const int end = std::min(n, c + chunk);
         Lanes lo0 = start0, lo1 = start0, hi0 = start1, hi1 = start1;
@@ -99,24 +95,132 @@ void Spectrum::takeExtremes()
         const Lanes cLo = lower(lo1, lo0);
         const Lanes cHi = upper(hi1, hi0);
         if (xOf(cLo) < xOf(lo))
-            loX = c;
+            m.loAt[0] = c;
         if (yOf(cLo) < yOf(lo))
-            loY = c;
+            m.loAt[1] = c;
         if (xOf(cHi) > xOf(hi))
-            hiX = c;
+            m.hiAt[0] = c;
         if (yOf(cHi) > yOf(hi))
-            hiY = c;
+            m.hiAt[1] = c;
         lo = lower(cLo, lo);
         hi = upper(cHi, hi);
     }
-    loX = firstEqual<&XY::x>(p, loX, std::min(n, loX + chunk), xOf(lo));
-    loY = firstEqual<&XY::y>(p, loY, std::min(n, loY + chunk), yOf(lo));
-    hiX = firstEqual<&XY::x>(p, hiX, std::min(n, hiX + chunk), xOf(hi));
-    hiY = firstEqual<&XY::y>(p, hiY, std::min(n, hiY + chunk), yOf(hi));
-    minPoint = XY(loX < 0 ? 1e300 : p[loX].x, loY < 0 ? 1e300 : p[loY].y);
-    maxPoint = XY(hiX < 0 ? -1e300 : p[hiX].x, hiY < 0 ? -1e300 : p[hiY].y);
-    minYIndex = loY < 0 ? -1879048193 : loY;
-    maxYIndex = hiY < 0 ? 1879048193 : hiY;
+    m.lo[0] = xOf(lo);
+    m.lo[1] = yOf(lo);
+    m.hi[0] = xOf(hi);
+    m.hi[1] = yOf(hi);
+    return m;
+}
+
+using MovesFn = ChunkMoves (*)(const XY*, int);
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Two points a register, (x, y) of an even and of an odd point, in chunks of 16 points: each lane
+// keeps its own extremes and the chunk that last moved them, so no chunk waits for a branch.
+// Of a coordinate's two lanes the smaller (larger) value wins; where both hold it, the earlier chunk.
+// A chunk's extremes against those so far, lane by lane; at: the chunk that last moved each lane.
+__attribute__((target("avx2"), always_inline)) inline void mergeChunk(__m256d cLo, __m256d cHi, int c, __m256d& lo, __m256d& hi, __m256d& loAt, __m256d& hiAt)
+{
+    const __m256d at = _mm256_set1_pd(c);
+    loAt = _mm256_blendv_pd(loAt, at, _mm256_cmp_pd(cLo, lo, _CMP_LT_OQ));
+    hiAt = _mm256_blendv_pd(hiAt, at, _mm256_cmp_pd(cHi, hi, _CMP_GT_OQ));
+    lo = _mm256_min_pd(cLo, lo);
+    hi = _mm256_max_pd(cHi, hi);
+}
+
+__attribute__((target("avx2"))) ChunkMoves movesWide(const XY* p, int n)
+{
+    constexpr int chunk = 16;
+    const __m256d start0 = _mm256_set1_pd(1e300);
+    const __m256d start1 = _mm256_set1_pd(-1e300);
+    __m256d lo = start0, hi = start1;
+    __m256d loAt = _mm256_set1_pd(-1), hiAt = loAt;
+    const double* d = &p->x;
+    int c = 0;
+    for (; c + chunk <= n; c += chunk) {
+        const double* q = d + 2 * c;
+        __m256d lo0 = start0, lo1 = start0, hi0 = start1, hi1 = start1;
+        for (int k = 0; k < 2 * chunk; k += 8) {
+            const __m256d v0 = _mm256_loadu_pd(q + k);
+            const __m256d v1 = _mm256_loadu_pd(q + k + 4);
+            lo0 = _mm256_min_pd(v0, lo0);
+            lo1 = _mm256_min_pd(v1, lo1);
+            hi0 = _mm256_max_pd(v0, hi0);
+            hi1 = _mm256_max_pd(v1, hi1);
+        }
+        mergeChunk(_mm256_min_pd(lo1, lo0), _mm256_max_pd(hi1, hi0), c, lo, hi, loAt, hiAt);
+    }
+    if (c < n) {
+        __m256d cLo = start0, cHi = start1;
+        int i = c;
+        for (; i + 2 <= n; i += 2) {
+            const __m256d v = _mm256_loadu_pd(d + 2 * i);
+            cLo = _mm256_min_pd(v, cLo);
+            cHi = _mm256_max_pd(v, cHi);
+        }
+        if (i < n) {
+            const __m128d v = _mm_loadu_pd(d + 2 * i);
+            cLo = _mm256_min_pd(_mm256_insertf128_pd(start0, v, 0), cLo);
+            cHi = _mm256_max_pd(_mm256_insertf128_pd(start1, v, 0), cHi);
+        }
+        mergeChunk(cLo, cHi, c, lo, hi, loAt, hiAt);
+    }
+    alignas(32) double l[4], h[4], la[4], ha[4];
+    _mm256_store_pd(l, lo);
+    _mm256_store_pd(h, hi);
+    _mm256_store_pd(la, loAt);
+    _mm256_store_pd(ha, hiAt);
+    ChunkMoves m { chunk, {}, {}, {}, {} };
+    for (int k = 0; k < 2; ++k) {
+        // Lanes k (even points) and k + 2 (odd points); neither holds NaN.
+        const double le = l[k], lodd = l[k + 2], he = h[k], hodd = h[k + 2];
+        m.lo[k] = lodd < le ? lodd : le;
+        m.loAt[k] = int(le < lodd ? la[k] : lodd < le ? la[k + 2] : std::min(la[k], la[k + 2]));
+        m.hi[k] = hodd > he ? hodd : he;
+        m.hiAt[k] = int(he > hodd ? ha[k] : hodd > he ? ha[k + 2] : std::min(ha[k], ha[k + 2]));
+    }
+    return m;
+}
+
+MovesFn movesFn() { return __builtin_cpu_supports("avx2") ? movesWide : movesNarrow; }
+#else
+MovesFn movesFn() { return movesNarrow; }
+#endif
+
+// The first index in [begin, begin + width) below n whose coordinate equals v, -1 where none does
+// (or begin < 0).
+template <double XY::*c> int firstEqual(const XY* p, int n, int begin, int width, double v)
+{
+    const int end = std::min(n, begin + width);
+    for (int i = std::max(0, begin); begin >= 0 && i < end; ++i) {
+        if (p[i].*c == v)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+Spectrum::Extremes Spectrum::extremesOf(const XY* p, int n)
+{
+    // The first point of an extreme's final value in the chunk found is the one appends keep:
+    // its bits (of +0 and -0 the first) and its index.
+    const ChunkMoves m = movesFn()(p, n);
+    const int loX = firstEqual<&XY::x>(p, n, m.loAt[0], m.width, m.lo[0]);
+    const int loY = firstEqual<&XY::y>(p, n, m.loAt[1], m.width, m.lo[1]);
+    const int hiX = firstEqual<&XY::x>(p, n, m.hiAt[0], m.width, m.hi[0]);
+    const int hiY = firstEqual<&XY::y>(p, n, m.hiAt[1], m.width, m.hi[1]);
+    return { XY(loX < 0 ? 1e300 : p[loX].x, loY < 0 ? 1e300 : p[loY].y), XY(hiX < 0 ? -1e300 : p[hiX].x, hiY < 0 ? -1e300 : p[hiY].y),
+        loY < 0 ? -1879048193 : loY, hiY < 0 ? 1879048193 : hiY };
+}
+
+void Spectrum::takeExtremes()
+{
+    const Extremes e = extremesOf(points.constData(), points.size());
+    minPoint = e.minPoint;
+    maxPoint = e.maxPoint;
+    minYIndex = e.minYIndex;
+    maxYIndex = e.maxYIndex;
 }
 
 bool Spectrum::crosses(int i, double level, int direction) const

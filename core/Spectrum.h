@@ -72,6 +72,12 @@ public:
     double readShift() const { return shifted ? shift : 0.0; }
 
 protected:
+    // What n appends of p[0] .. p[n - 1] would leave as the extremes.
+    struct Extremes {
+        XY minPoint, maxPoint;
+        int minYIndex, maxYIndex;
+    };
+    static Extremes extremesOf(const XY* p, int n);
     // Becomes s as its readers saw it, unshifted and in use.
     void takeOver(const Spectrum& s);
 
