@@ -187,6 +187,94 @@ MovesFn movesFn() { return __builtin_cpu_supports("avx2") ? movesWide : movesNar
 MovesFn movesFn() { return movesNarrow; }
 #endif
 
+inline bool passes(double v, double bound, Spectrum::Test t)
+{
+    return t == Spectrum::Test::Above ? v > bound : t == Spectrum::Test::AtOrAbove ? v >= bound : v < bound;
+}
+
+using TestBitsFn = quint64 (*)(const XY*, int, bool, double, double, Spectrum::Test);
+using FirstPassingFn = int (*)(const XY*, int, bool, double, double, Spectrum::Test);
+
+quint64 testBitsPlain(const XY* p, int count, bool ofY, double sh, double bound, Spectrum::Test t)
+{
+    quint64 bits = 0;
+    for (int k = 0; k < count; ++k)
+        bits |= quint64(passes((ofY ? p[k].y : p[k].x) - sh, bound, t)) << k;
+    return bits;
+}
+
+int firstPassingPlain(const XY* p, int n, bool ofY, double sh, double bound, Spectrum::Test t)
+{
+    for (int k = 0; k < n; ++k) {
+        if (passes((ofY ? p[k].y : p[k].x) - sh, bound, t))
+            return k;
+    }
+    return n;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The test of points k .. k + 3 as bits 0 .. 3, the coordinate minus s against b lane by lane.
+template <int cmp> __attribute__((target("avx2"), always_inline)) inline int fourPassing(const XY* p, int k, bool ofY, __m256d s, __m256d b)
+{
+    // The coordinate of the four points, (0, 2, 1, 3) after the unpack, put in order.
+    const __m256d q0 = _mm256_loadu_pd(&p[k].x);
+    const __m256d q1 = _mm256_loadu_pd(&p[k + 2].x);
+    const __m256d c = ofY ? _mm256_unpackhi_pd(q0, q1) : _mm256_unpacklo_pd(q0, q1);
+    return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(_mm256_permute4x64_pd(c, 0xD8), s), b, cmp));
+}
+
+template <int cmp>
+__attribute__((target("avx2"), always_inline)) inline quint64 testBitsWide(const XY* p, int count, bool ofY, double sh, double bound, Spectrum::Test t)
+{
+    const __m256d s = _mm256_set1_pd(sh);
+    const __m256d b = _mm256_set1_pd(bound);
+    quint64 bits = 0;
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        bits |= quint64(fourPassing<cmp>(p, k, ofY, s, b)) << k;
+    if (k < count)
+        bits |= testBitsPlain(p + k, count - k, ofY, sh, bound, t) << k;
+    return bits;
+}
+
+template <int cmp>
+__attribute__((target("avx2"), always_inline)) inline int firstPassingWide(const XY* p, int n, bool ofY, double sh, double bound, Spectrum::Test t)
+{
+    const __m256d s = _mm256_set1_pd(sh);
+    const __m256d b = _mm256_set1_pd(bound);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        if (const int bits = fourPassing<cmp>(p, k, ofY, s, b))
+            return k + __builtin_ctz(unsigned(bits));
+    }
+    return k + firstPassingPlain(p + k, n - k, ofY, sh, bound, t);
+}
+
+__attribute__((target("avx2"))) quint64 testBitsAvx2(const XY* p, int count, bool ofY, double sh, double bound, Spectrum::Test t)
+{
+    if (t == Spectrum::Test::Above)
+        return testBitsWide<_CMP_GT_OQ>(p, count, ofY, sh, bound, t);
+    if (t == Spectrum::Test::AtOrAbove)
+        return testBitsWide<_CMP_GE_OQ>(p, count, ofY, sh, bound, t);
+    return testBitsWide<_CMP_LT_OQ>(p, count, ofY, sh, bound, t);
+}
+
+__attribute__((target("avx2"))) int firstPassingAvx2(const XY* p, int n, bool ofY, double sh, double bound, Spectrum::Test t)
+{
+    if (t == Spectrum::Test::Above)
+        return firstPassingWide<_CMP_GT_OQ>(p, n, ofY, sh, bound, t);
+    if (t == Spectrum::Test::AtOrAbove)
+        return firstPassingWide<_CMP_GE_OQ>(p, n, ofY, sh, bound, t);
+    return firstPassingWide<_CMP_LT_OQ>(p, n, ofY, sh, bound, t);
+}
+
+TestBitsFn testBitsFn() { return __builtin_cpu_supports("avx2") ? testBitsAvx2 : testBitsPlain; }
+FirstPassingFn firstPassingFn() { return __builtin_cpu_supports("avx2") ? firstPassingAvx2 : firstPassingPlain; }
+#else
+TestBitsFn testBitsFn() { return testBitsPlain; }
+FirstPassingFn firstPassingFn() { return firstPassingPlain; }
+#endif
+
 // The first index in [begin, begin + width) below n whose coordinate equals v, -1 where none does
 // (or begin < 0).
 template <double XY::*c> int firstEqual(const XY* p, int n, int begin, int width, double v)
@@ -214,6 +302,10 @@ Spectrum::Extremes Spectrum::extremesOf(const XY* p, int n)
         loY < 0 ? -1879048193 : loY, hiY < 0 ? 1879048193 : hiY };
 }
 
+quint64 Spectrum::testBits(const XY* p, int count, bool ofY, double sh, double bound, Test t) { return testBitsFn()(p, count, ofY, sh, bound, t); }
+
+int Spectrum::firstPassing(const XY* p, int n, bool ofY, double sh, double bound, Test t) { return firstPassingFn()(p, n, ofY, sh, bound, t); }
+
 void Spectrum::takeExtremes()
 {
     const Extremes e = extremesOf(points.constData(), points.size());
@@ -228,8 +320,6 @@ bool Spectrum::crosses(int i, double level, int direction) const
     const double y0 = points.at(i).y;
     const double y1 = points.at(i + 1).y;
     switch (direction) {
-    case 0:
-        return y0 < level && level <= y1;
     case 1:
         return y0 > level && level >= y1;
     case 2:
@@ -242,7 +332,25 @@ bool Spectrum::crosses(int i, double level, int direction) const
 int Spectrum::levelCrossing(double ratio, int direction) const
 {
     const double l = level(ratio);
-    for (int i = 0; i + 1 < points.size(); ++i) {
+    const int n = points.size();
+    if (direction == 0) {
+        // Upward, the edge of every block's analysis: the first i with y_i < l and l <= y_i+1. From
+        // a point below l, the next at or above it ends a crossing if the point before it is below.
+        const XY* p = points.constData();
+        for (int from = 0; from + 1 < n;) {
+            const int i = from + firstPassing(p + from, n - from, true, 0, l, Test::Below);
+            if (i + 1 >= n)
+                return -1;
+            const int j = i + 1 + firstPassing(p + i + 1, n - i - 1, true, 0, l, Test::AtOrAbove);
+            if (j >= n)
+                return -1;
+            if (p[j - 1].y < l)
+                return j - 1;
+            from = j + 1;
+        }
+        return -1;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
         if (crosses(i, l, direction))
             return i;
     }
