@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The sums of a straight line's normal equations, in the order of the window's points.
 struct EdgeLine::LinearSums {
     int n = 0;
@@ -136,6 +140,100 @@ struct Window {
     int begin;
 };
 
+#if defined(__SSE2__)
+// Both windows' sums in the two lanes of a register, lane 0 the first window: each lane's sums take
+// its window's points in order, the same additions as one by one. A point outside its window adds
+// +0, which leaves a sum as it is (a sum started at +0 is never -0).
+inline __m128d masked(__m128d v, __m128d inside) { return _mm_and_pd(v, inside); }
+inline double lane(__m128d v, int k) { return k == 0 ? _mm_cvtsd_f64(v) : _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+
+struct LinearLanes {
+    int n[2] = { 0, 0 };
+    __m128d sx = _mm_setzero_pd(), sy = sx, sxx = sx, sxy = sx;
+    void add(__m128d x, __m128d y, __m128d inside)
+    {
+        const int bits = _mm_movemask_pd(inside);
+        n[0] += bits & 1;
+        n[1] += bits >> 1;
+        sx = _mm_add_pd(sx, masked(x, inside));
+        sy = _mm_add_pd(sy, masked(y, inside));
+        sxx = _mm_add_pd(sxx, masked(_mm_mul_pd(x, x), inside));
+        sxy = _mm_add_pd(sxy, masked(_mm_mul_pd(x, y), inside));
+    }
+    void into(EdgeLine::LinearSums& t, int k) const
+    {
+        t.n = n[k];
+        t.sx = lane(sx, k);
+        t.sy = lane(sy, k);
+        t.sxx = lane(sxx, k);
+        t.sxy = lane(sxy, k);
+    }
+};
+
+struct VictoreenLanes {
+    __m128d n = _mm_setzero_pd(), s3 = n, s4 = n, s6 = n, s7 = n, s8 = n, sy = n, s3y = n, s4y = n;
+    void add(__m128d x, __m128d y, __m128d inside)
+    {
+        const __m128d l = _mm_div_pd(_mm_set1_pd(energyWavelengthProduct), x);
+        const __m128d l3 = _mm_mul_pd(_mm_mul_pd(l, l), l);
+        const __m128d l4 = _mm_mul_pd(l3, l);
+        n = _mm_add_pd(n, masked(_mm_set1_pd(1), inside));
+        s3 = _mm_add_pd(s3, masked(l3, inside));
+        s4 = _mm_add_pd(s4, masked(l4, inside));
+        s6 = _mm_add_pd(s6, masked(_mm_mul_pd(l3, l3), inside));
+        s7 = _mm_add_pd(s7, masked(_mm_mul_pd(l3, l4), inside));
+        s8 = _mm_add_pd(s8, masked(_mm_mul_pd(l4, l4), inside));
+        sy = _mm_add_pd(sy, masked(y, inside));
+        s3y = _mm_add_pd(s3y, masked(_mm_mul_pd(l3, y), inside));
+        s4y = _mm_add_pd(s4y, masked(_mm_mul_pd(l4, y), inside));
+    }
+    void into(EdgeLine::VictoreenSums& t, int k) const
+    {
+        t.n = lane(n, k);
+        t.s3 = lane(s3, k);
+        t.s4 = lane(s4, k);
+        t.s6 = lane(s6, k);
+        t.s7 = lane(s7, k);
+        t.s8 = lane(s8, k);
+        t.sy = lane(sy, k);
+        t.s3y = lane(s3y, k);
+        t.s4y = lane(s4y, k);
+    }
+};
+
+template <typename Sums> struct LanesOf;
+template <> struct LanesOf<EdgeLine::LinearSums> {
+    using Type = LinearLanes;
+};
+template <> struct LanesOf<EdgeLine::VictoreenSums> {
+    using Type = VictoreenLanes;
+};
+
+// Both windows' sums side by side while both have points, then the longer one's alone.
+template <typename Sums> std::pair<Sums, Sums> sumBoth(const Window& a, const Window& b)
+{
+    typename LanesOf<Sums>::Type lanes;
+    const int na = a.size();
+    const int nb = b.size();
+    const XY* pa = a.p + a.begin;
+    const XY* pb = b.p + b.begin;
+    const __m128d sh = _mm_set_pd(b.sh, a.sh);
+    const __m128d low = _mm_set_pd(b.eLow, a.eLow);
+    int k = 0;
+    for (; k < na && k < nb; ++k) {
+        const __m128d x = _mm_sub_pd(_mm_set_pd(pb[k].x, pa[k].x), sh);
+        lanes.add(x, _mm_set_pd(pb[k].y, pa[k].y), _mm_cmpge_pd(x, low));
+    }
+    Sums sa, sb;
+    lanes.into(sa, 0);
+    lanes.into(sb, 1);
+    for (int i = k; i < na; ++i)
+        a.add(i, sa);
+    for (int j = k; j < nb; ++j)
+        b.add(j, sb);
+    return { sa, sb };
+}
+#else
 // Both windows' sums side by side, each in its own order: the two chains of additions overlap.
 template <typename Sums> std::pair<Sums, Sums> sumBoth(const Window& a, const Window& b)
 {
@@ -153,6 +251,7 @@ template <typename Sums> std::pair<Sums, Sums> sumBoth(const Window& a, const Wi
         b.add(j, sb);
     return { sa, sb };
 }
+#endif
 
 template <typename Sums> Sums sumOne(const Window& w)
 {

@@ -22,6 +22,9 @@ public:
     // a.fit(s, windows[0], windows[1], ...) then b.fit(s, windows[2], windows[3], ...), the sums of
     // both windows taken side by side.
     static void fitBoth(EdgeLine& a, EdgeLine& b, const Spectrum& s, const double (&windows)[4], bool useVictoreen, bool evaluate);
+    // A window's sums of the normal equations of either model (for the fits' own helpers).
+    struct LinearSums;
+    struct VictoreenSums;
     // What valueAt(e) gives after a fit to s that evaluated the line at s's points: for a single
     // energy of a line fitted for every block of a map.
     double valueAlong(const Spectrum& s, double e) const
@@ -38,9 +41,7 @@ private:
         const double l = energyWavelengthProduct / e;
         return c0 + (c2 * l + c1) * l * l * l;
     }
-    // A window's sums of the normal equations of either model, and the coefficients from them.
-    struct LinearSums;
-    struct VictoreenSums;
+    // The coefficients from them.
     void solve(const LinearSums& t);
     void solve(const VictoreenSums& t);
     // Too few points to fit: an empty line, never the line of the spectrum fitted before.
