@@ -910,6 +910,14 @@ void XafsSpectrumTest::sameAsBefore()
                                    .arg(victoreen ? "Victoreen" : "straight")
                                    .arg(derived)
                                    .arg(inPlace ? "in place" : "shifted", d)));
+                // A line fitted alone takes the same sums as the two fitted together.
+                if (xs1.size() > 0 && !(inPlace && (derived & XafsSpectrum::PointsOnly))) {
+                    EdgeLine alone = xs1.post;
+                    const double eh = xs1.halfLevelEnergy(0.5, 0);
+                    alone.fit(xs1, eh + windows[2], eh + windows[3], victoreen, !(derived & XafsSpectrum::LineFitsOnly));
+                    const QString a = lineDiff("post fitted alone", alone, ref.post, xs1, ref);
+                    QVERIFY2(a.isEmpty(), qPrintable(a));
+                }
             }
         }
     }
