@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
+#include <QtAlgorithms>
 
 #include <algorithm>
 
@@ -155,7 +156,7 @@ void XafsSpectrum::locateEdge(double eh)
         const int width = std::min(64, n - 1 - base);
         quint64 inside = testBits(p + base, width, false, s, lo, Test::Above) & testBits(p + base, width, false, s, hi, Test::Below);
         for (; inside != 0; inside &= inside - 1) {
-            const int i = base + __builtin_ctzll(inside);
+            const int i = base + int(qCountTrailingZeroBits(inside));
             const double xi = p[i].x - s;
             const double yi = p[i].y;
             const double prei = line.pre(i);
