@@ -104,12 +104,16 @@ void blockAnalysis(benchmark::State& state)
     const Spectrum s = mapSpectrum();
     const XY* p = s.points.constData();
     XafsSpectrum xs;
+    xs.refill(s.size(), [p](int i) { return p[i]; });
+    xs.reanalyze(victoreen, 0, derived);
+    const long before = allocations.load();
     for (auto _ : state) {
         xs.refill(s.size(), [p](int i) { return p[i]; });
         xs.reanalyze(victoreen, 0, derived);
         benchmark::DoNotOptimize(xs.jump);
         benchmark::DoNotOptimize(xs.pre.c0);
     }
+    state.counters["allocs/iter"] = double(allocations.load() - before) / double(state.iterations());
 }
 
 // What a queued signal does with the spectrum: a copy that shares the point storage.
