@@ -23,6 +23,20 @@ Spectrum blockSpectrum(int n)
     return s;
 }
 
+// A block's mu t as the engine's benchmark scene gives it: 198 energies 2.5 eV apart from 6900 eV,
+// an edge at 7100 eV, 16-bit counts.
+Spectrum mapSpectrum()
+{
+    Spectrum s;
+    for (int k = 0; k < 198; ++k) {
+        const double e = 6900 + 2.5 * k;
+        const double i1 = std::round(20000 * std::exp(-(0.3 + 0.9 / (1 + std::exp(-(e - 7100) / 4)) + 0.0004 * (e - 6900))));
+        const double i0 = std::round(30000 + (e - 6900));
+        s.append(e, std::log(i0 / i1));
+    }
+    return s;
+}
+
 void plainSum(benchmark::State& state)
 {
     const Spectrum s = blockSpectrum(int(state.range(0)));
@@ -66,6 +80,42 @@ void constructAndAnalyze(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The extremes of a refill of one block's spectrum, found for every refill of a map's blocks.
+void refillExtremes(benchmark::State& state)
+{
+    const Spectrum s = mapSpectrum();
+    Spectrum r;
+    const XY* p = s.points.constData();
+    for (auto _ : state) {
+        r.refill(s.size(), [p](int i) { return p[i]; });
+        benchmark::DoNotOptimize(r.maxYIndex);
+    }
+    state.SetItemsProcessed(state.iterations() * s.size());
+}
+
+// One block of a map as the engine analyses it: the spectrum refilled in place, then what the
+// kind's maps read (arg 0: LCF, the edge and the double-normalised curve; 1 residual absorption,
+// the lines' coefficients; 2 everything, as the cursor), straight lines or Victoreen (arg 1).
+void blockAnalysis(benchmark::State& state)
+{
+    const unsigned sets[] = { XafsSpectrum::EdgeValues | XafsSpectrum::DoubleNormalizedCurve, XafsSpectrum::LineFitsOnly, XafsSpectrum::Everything };
+    const unsigned derived = sets[state.range(0)];
+    const bool victoreen = state.range(1) != 0;
+    const Spectrum s = mapSpectrum();
+    const XY* p = s.points.constData();
+    XafsSpectrum xs;
+    xs.refill(s.size(), [p](int i) { return p[i]; });
+    xs.reanalyze(victoreen, 0, derived);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        xs.refill(s.size(), [p](int i) { return p[i]; });
+        xs.reanalyze(victoreen, 0, derived);
+        benchmark::DoNotOptimize(xs.jump);
+        benchmark::DoNotOptimize(xs.pre.c0);
+    }
+    state.counters["allocs/iter"] = double(allocations.load() - before) / double(state.iterations());
+}
+
 // What a queued signal does with the spectrum: a copy that shares the point storage.
 void copyAnalysed(benchmark::State& state)
 {
@@ -105,5 +155,7 @@ BENCHMARK(plainSum)->Arg(500);
 BENCHMARK(analyze)->Args({ 500, 0 })->Args({ 500, 1 });
 BENCHMARK(constructAndAnalyze)->Args({ 500, 0 })->Args({ 500, 1 });
 BENCHMARK(copyAnalysed)->Arg(500);
+BENCHMARK(refillExtremes);
+BENCHMARK(blockAnalysis)->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } });
 
 BENCHMARK_MAIN();

@@ -19,6 +19,12 @@ public:
     // eLow, eHigh in eV in s's reader's frame (x minus its shift while shifted). Without
     // evaluate, only the coefficients: the line keeps no points, and valueAlong reads it.
     void fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen, bool evaluate = true);
+    // a.fit(s, windows[0], windows[1], ...) then b.fit(s, windows[2], windows[3], ...), the sums of
+    // both windows taken side by side.
+    static void fitBoth(EdgeLine& a, EdgeLine& b, const Spectrum& s, const double (&windows)[4], bool useVictoreen, bool evaluate);
+    // A window's sums of the normal equations of either model (for the fits' own helpers).
+    struct LinearSums;
+    struct VictoreenSums;
     // What valueAt(e) gives after a fit to s that evaluated the line at s's points: for a single
     // energy of a line fitted for every block of a map.
     double valueAlong(const Spectrum& s, double e) const
@@ -35,10 +41,13 @@ private:
         const double l = energyWavelengthProduct / e;
         return c0 + (c2 * l + c1) * l * l * l;
     }
-    void fitLinear(const Spectrum& s, double eLow, double eHigh);
-    void fitVictoreen(const Spectrum& s, double eLow, double eHigh);
+    // The coefficients from them.
+    void solve(const LinearSums& t);
+    void solve(const VictoreenSums& t);
     // Too few points to fit: an empty line, never the line of the spectrum fitted before.
     void reset();
+    // The line at every point of s, or no points.
+    void finish(const Spectrum& s, bool evaluate);
     void evaluate(const Spectrum& s);
 
     bool hasLine = false; // the last fit had points enough

@@ -46,6 +46,9 @@ public:
     // extremes that n appends give; for the curves rebuilt on every analysis. pointAt must
     // not read this curve.
     template <typename F> void refill(int n, F pointAt);
+    // The same with write(p) setting all n points p[0] .. p[n - 1] at once, for a writer that
+    // computes many points a step. p is storage of this curve's own.
+    template <typename W> void refillAll(int n, W write);
     int size() const { return points.size(); }
     // 0 outside the list, with no shift applied.
     double x(int i) const { return i < 0 || i >= points.size() ? 0.0 : points.constData()[i].x - readShift(); }
@@ -71,7 +74,22 @@ public:
     // What readers subtract from every x: the shift while shifted, else 0.
     double readShift() const { return shifted ? shift : 0.0; }
 
+    // Tests of a coordinate against a bound, as written: v - sh > bound, v - sh >= bound,
+    // v - sh < bound. NaN passes none.
+    enum class Test { Above, AtOrAbove, Below };
+    // Bit k set where the x (or, ofY, the y) of p[k] passes t, for k below count (at most 64):
+    // the windows and crossings of every block's analysis.
+    static quint64 testBits(const XY* p, int count, bool ofY, double sh, double bound, Test t);
+    // The first k below n where p[k] passes t, n where none does.
+    static int firstPassing(const XY* p, int n, bool ofY, double sh, double bound, Test t);
+
 protected:
+    // What n appends of p[0] .. p[n - 1] would leave as the extremes.
+    struct Extremes {
+        XY minPoint, maxPoint;
+        int minYIndex, maxYIndex;
+    };
+    static Extremes extremesOf(const XY* p, int n);
     // Becomes s as its readers saw it, unshifted and in use.
     void takeOver(const Spectrum& s);
 
@@ -108,17 +126,23 @@ template <typename Y> double Spectrum::valueAt(double x, Y yAt) const
     return interpolate(x, p[lo].x - s, yAt(lo), p[hi].x - s, yAt(hi));
 }
 
-template <typename F> void Spectrum::refill(int n, F pointAt)
+template <typename W> void Spectrum::refillAll(int n, W write)
 {
     // Every point is overwritten: unshared storage is only resized (nothing to do for the
     // same count), shared storage is let go.
     if (!points.isDetached())
         points = QVector<XY>();
     points.resize(n);
-    XY* p = points.data();
-    for (int i = 0; i < n; ++i)
-        p[i] = pointAt(i);
+    write(points.data());
     takeExtremes();
+}
+
+template <typename F> void Spectrum::refill(int n, F pointAt)
+{
+    refillAll(n, [&](XY* p) {
+        for (int i = 0; i < n; ++i)
+            p[i] = pointAt(i);
+    });
 }
 
 #endif

@@ -6,6 +6,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
+#include <QtAlgorithms>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,61 @@ struct LineValues {
     int nPost;
 };
 
+// The normalised curves, x the reader's, from lines that hold every point: the formulas of
+// XafsSpectrum::normalize in as many lanes as the processor has, the same operations in the same
+// order on every point, so the same bits.
+enum class CurveKind { Normalized, DoubleNormalized, PostBased, PostBasedLocal };
+
+template <CurveKind k>
+__attribute__((always_inline)) inline void curveRun(
+    const XY* __restrict p, const XY* __restrict pre, const XY* __restrict post, int n, double s, double jump, XY* __restrict out)
+{
+    for (int i = 0; i < n; ++i) {
+        out[i].x = p[i].x - s;
+        if constexpr (k == CurveKind::Normalized)
+            out[i].y = (p[i].y - post[i].y) / jump + 1;
+        else if constexpr (k == CurveKind::DoubleNormalized)
+            out[i].y = (p[i].y - pre[i].y) / (post[i].y - pre[i].y);
+        else if constexpr (k == CurveKind::PostBased)
+            out[i].y = (p[i].y - post[i].y) / jump;
+        else
+            out[i].y = (p[i].y - post[i].y) / (post[i].y - pre[i].y);
+    }
+}
+
+__attribute__((always_inline)) inline void anyCurveRun(CurveKind k, const XY* p, const XY* pre, const XY* post, int n, double s, double jump, XY* out)
+{
+    switch (k) {
+    case CurveKind::Normalized:
+        return curveRun<CurveKind::Normalized>(p, pre, post, n, s, jump, out);
+    case CurveKind::DoubleNormalized:
+        return curveRun<CurveKind::DoubleNormalized>(p, pre, post, n, s, jump, out);
+    case CurveKind::PostBased:
+        return curveRun<CurveKind::PostBased>(p, pre, post, n, s, jump, out);
+    case CurveKind::PostBasedLocal:
+        return curveRun<CurveKind::PostBasedLocal>(p, pre, post, n, s, jump, out);
+    }
+}
+
+using CurveRunFn = void (*)(CurveKind, const XY*, const XY*, const XY*, int, double, double, XY*);
+
+void curveRunPlain(CurveKind k, const XY* p, const XY* pre, const XY* post, int n, double s, double jump, XY* out)
+{
+    anyCurveRun(k, p, pre, post, n, s, jump, out);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Without fused multiply-adds (not enabled here).
+__attribute__((target("avx2"))) void curveRunWide(CurveKind k, const XY* p, const XY* pre, const XY* post, int n, double s, double jump, XY* out)
+{
+    anyCurveRun(k, p, pre, post, n, s, jump, out);
+}
+
+CurveRunFn curveRunFn() { return __builtin_cpu_supports("avx2") ? curveRunWide : curveRunPlain; }
+#else
+CurveRunFn curveRunFn() { return curveRunPlain; }
+#endif
+
 } // namespace
 
 XafsSpectrum::XafsSpectrum(const Spectrum& s, bool useVictoreen, double energyCorrection)
@@ -41,8 +99,8 @@ void XafsSpectrum::analyze(bool useVictoreen, unsigned derived)
 {
     const double eh = halfLevelEnergy(0.5, 0);
     const bool evaluate = !(derived & LineFitsOnly);
-    pre.fit(*this, eh + preStart, eh + preEnd, useVictoreen, evaluate);
-    post.fit(*this, eh + postStart, eh + postEnd, useVictoreen, evaluate);
+    const double windows[4] = { eh + preStart, eh + preEnd, eh + postStart, eh + postEnd };
+    EdgeLine::fitBoth(pre, post, *this, windows, useVictoreen, evaluate);
     if (size() > 0)
         normalize(eh, evaluate ? derived : LinesOnly);
 }
@@ -76,51 +134,51 @@ void XafsSpectrum::normalize()
 void XafsSpectrum::locateEdge(double eh)
 {
     const int n = size();
-    peakE = 0;
-    peakY = -1e300;
-    peakAbovePost = 0;
+    const double s = readShift();
+    const XY* p = points.constData();
+    const LineValues line(pre, post);
+    // The highest of the first n - 1 points, the first of equal ones, as extremes find it.
+    const int peak = n >= 2 ? extremesOf(p, n - 1).maxYIndex : -1;
+    const bool hasPeak = peak >= 0 && peak < n - 1;
+    peakE = hasPeak ? p[peak].x - s : 0;
+    peakY = hasPeak ? p[peak].y : -1e300;
+    peakAbovePost = hasPeak ? p[peak].y - line.post(peak) : 0;
     double sum = 0;
     int count = 0;
     // Crossings of the mid line drawn through both points' mid values, for an edge that crosses
     // no segment's mid_i: e0 = 0 would make the jump an extrapolation to 0 eV.
     double fallbackSum = 0;
     int fallbackCount = 0;
-    const double s = readShift();
-    const XY* p = points.constData();
-    const LineValues line(pre, post);
-    if (n >= 2) {
-        const double lo = eh + preEnd;
-        const double hi = eh + postStart;
-        for (int i = 0; i < n - 1; ++i) {
+    const double lo = eh + preEnd;
+    const double hi = eh + postStart;
+    // The segments from a point strictly inside (lo, hi), 64 points tested at a time.
+    for (int base = 0; base < n - 1; base += 64) {
+        const int width = std::min(64, n - 1 - base);
+        quint64 inside = testBits(p + base, width, false, s, lo, Test::Above) & testBits(p + base, width, false, s, hi, Test::Below);
+        for (; inside != 0; inside &= inside - 1) {
+            const int i = base + int(qCountTrailingZeroBits(inside));
             const double xi = p[i].x - s;
             const double yi = p[i].y;
             const double prei = line.pre(i);
             const double posti = line.post(i);
-            if (lo < xi && xi < hi) {
-                // The mid value of point i serves for the whole segment.
-                const double mid = prei + 0.5 * (posti - prei);
-                const double x1 = p[i + 1].x - s;
-                const double y1 = p[i + 1].y;
-                if ((y1 - mid) * (yi - mid) <= 0) {
-                    sum += xi + (x1 - xi) * (mid - yi) / (y1 - yi);
-                    ++count;
-                } else {
-                    // A mid line falling across the segment can pass between mid_i and point
-                    // i + 1. Kept aside: it counts only when no segment crosses its mid_i.
-                    const double pre1 = line.pre(i + 1);
-                    const double post1 = line.post(i + 1);
-                    const double d0 = yi - mid;
-                    const double d1 = y1 - (pre1 + 0.5 * (post1 - pre1));
-                    if (d0 * d1 < 0) {
-                        fallbackSum += xi + (x1 - xi) * d0 / (d0 - d1);
-                        ++fallbackCount;
-                    }
+            // The mid value of point i serves for the whole segment.
+            const double mid = prei + 0.5 * (posti - prei);
+            const double x1 = p[i + 1].x - s;
+            const double y1 = p[i + 1].y;
+            if ((y1 - mid) * (yi - mid) <= 0) {
+                sum += xi + (x1 - xi) * (mid - yi) / (y1 - yi);
+                ++count;
+            } else {
+                // A mid line falling across the segment can pass between mid_i and point
+                // i + 1. Kept aside: it counts only when no segment crosses its mid_i.
+                const double pre1 = line.pre(i + 1);
+                const double post1 = line.post(i + 1);
+                const double d0 = yi - mid;
+                const double d1 = y1 - (pre1 + 0.5 * (post1 - pre1));
+                if (d0 * d1 < 0) {
+                    fallbackSum += xi + (x1 - xi) * d0 / (d0 - d1);
+                    ++fallbackCount;
                 }
-            }
-            if (yi > peakY) {
-                peakE = xi;
-                peakY = yi;
-                peakAbovePost = yi - posti;
             }
         }
     }
@@ -152,6 +210,21 @@ void XafsSpectrum::normalize(double eh, unsigned derived)
     const LineValues line(pre, post);
     const auto preAt = [&](int i) { return line.pre(i); };
     const auto postAt = [&](int i) { return line.post(i); };
+    if (line.nPre == n && line.nPost == n) {
+        // Lines evaluated at every point, as every analysis leaves them.
+        const CurveRunFn run = curveRunFn();
+        const auto derive = [&](unsigned part, Spectrum& curve, CurveKind k) {
+            if (derived & part)
+                curve.refillAll(n, [&](XY* out) { run(k, p, line.pp, line.qp, n, s, jump, out); });
+            else
+                curve.clear();
+        };
+        derive(NormalizedCurve, normalized, CurveKind::Normalized);
+        derive(DoubleNormalizedCurve, doubleNormalizedPreBase, CurveKind::DoubleNormalized);
+        derive(PostBasedCurve, postBased, CurveKind::PostBased);
+        derive(PostBasedLocalCurve, postBasedLocal, CurveKind::PostBasedLocal);
+        return;
+    }
     const auto derive = [&](unsigned part, Spectrum& curve, auto pointAt) {
         if (derived & part)
             curve.refill(n, pointAt);

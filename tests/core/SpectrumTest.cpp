@@ -166,6 +166,14 @@ void SpectrumTest::refillExtremesAsAppends_data()
     QTest::newRow("descending") << QVector<double> { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
     // Longer than two rounds of the runs, extremes tied in different runs and in the tail.
     QTest::newRow("ties past the runs") << QVector<double> { 4, -0.0, 6, nan, 0.0, 6, -3, 2, 5, -3, 6, nan, 1, -0.0, -3, 6, 0.0, 2, -3, 6, 3 };
+    // Runs of 16 compared in even and odd points apart: equal extremes in both halves of one run
+    // and of later runs, the first in an odd point; zeros of both signs as the smallest.
+    QVector<double> wide;
+    for (int i = 0; i < 53; ++i)
+        wide << (i == 17 || i == 30 || i == 33 || i == 48 ? 9.0 : i == 19 || i == 36 ? -0.0 : i == 20 || i == 35 ? 0.0 : nan);
+    for (int i = 0; i < 53; i += 5)
+        wide[i] = 1 + i % 3;
+    QTest::newRow("ties across runs of 16") << wide;
 }
 
 void SpectrumTest::refillExtremesAsAppends()
