@@ -4,13 +4,15 @@
 // the same run; after a run without it, the final images are also rebuilt side by side on the pool
 // while the window's thread waits, as a mapping once ended (old_end_ms). Every other area run too
 // (MLCF, residual absorption, calibration, Q-info, Fourier, spectra save). Each reports the longest
-// pass of the window's event loop. Run headless (QT_QPA_PLATFORM=offscreen).
+// pass of the window's event loop. Run headless (QT_QPA_PLATFORM=offscreen). BM_DetectorLcf: the
+// LCF map of a whole detector, 198 energies with I0 frames and three references, through the window.
 
 #include "analysis/Analyzer.h"
 #include "analysis/AreaRun.h"
 #include "bench/RandomFrames.h"
 #include "bench/StallClock.h"
 #include "core/Globals.h"
+#include "core/TiffWriter.h"
 #include "mainwindow/Body.h"
 #include "mainwindow/MappingRuns.h"
 #include "mainwindow/SelectDataFiles.h"
@@ -26,8 +28,10 @@
 #include <QtConcurrent>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -214,8 +218,94 @@ void BM_AreaRun(benchmark::State& state)
     report(state, t, side);
 }
 
+// The detector of BM_DetectorLcf: side x side (ORVANE_BENCH_SIDE, else 2048) pixels, 198 energies
+// 2.5 eV apart, the edge at 7100 + (x + y) % 20 eV in the I1 frames, I0 frames at the same energies.
+constexpr int detectorEnergies = 198;
+constexpr double detectorFirstE = 6900;
+constexpr double detectorStepE = 2.5;
+
+int detectorSide()
+{
+    const int n = qEnvironmentVariableIntValue("ORVANE_BENCH_SIDE");
+    return n > 0 ? n : 2048;
+}
+
+double step(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
+
+// The frames of one stack, written once; their paths in energy order.
+QStringList detectorFrames(int side, bool i0)
+{
+    const QString dir = QDir(benchDir().path()).filePath(i0 ? QStringLiteral("detector-i0") : QStringLiteral("detector-i1"));
+    QDir().mkpath(dir);
+    QStringList paths;
+    const int period = i0 ? 50 : 20;
+    std::vector<quint16> samples(static_cast<size_t>(side) * side);
+    for (int k = 0; k < detectorEnergies; ++k) {
+        const double e = detectorFirstE + detectorStepE * k;
+        quint16 v[50];
+        for (int p = 0; p < period; ++p)
+            v[p] = static_cast<quint16>(
+                i0 ? 30000 + 10 * p + (e - detectorFirstE) : 20000 * std::exp(-(0.3 + 0.9 * step(e, 7100 + p) + 0.0004 * (e - detectorFirstE))));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                samples[static_cast<size_t>(y) * side + x] = v[(x + (i0 ? 0 : y)) % period];
+        paths << QDir(dir).filePath(QStringLiteral("frame%1.tif").arg(k, 3, 10, QLatin1Char('0')));
+        TiffWriter().write16(paths.last(), side, side, samples.data());
+    }
+    return paths;
+}
+
+QString detectorReference(double at)
+{
+    const QString name = QDir(benchDir().path()).filePath(QStringLiteral("detector-ref%1.dat").arg(at));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&f);
+    for (int k = 0; k < detectorEnergies; ++k) {
+        const double e = detectorFirstE + detectorStepE * k;
+        out << e << ' ' << 0.1 + step(e, at) << '\n';
+    }
+    return name;
+}
+
+void useDetectorEnergies(SelectDataFiles* panel)
+{
+    panel->setEngByCalc(true);
+    panel->setEvenInEng(true);
+    panel->setDispUnit(0);
+    panel->setEngCalcStart(detectorFirstE);
+    panel->setEngCalcDelta(detectorStepE);
+}
+
+void BM_DetectorLcf(benchmark::State& state)
+{
+    const int side = detectorSide();
+    static const QStringList i1 = detectorFrames(side, false);
+    static const QStringList i0 = detectorFrames(side, true);
+    Timed t;
+    for (auto _ : state) {
+        Body body;
+        useDetectorEnergies(body.SelectI1Files);
+        useDetectorEnergies(body.SelectI0Files);
+        body.HWidth->setText(QStringLiteral("0"));
+        body.VWidth->setText(QStringLiteral("0"));
+        body.readI1Files(i1, true);
+        body.readI0Files(i0, true);
+        waitFor([&body] { return !body.i1Stack().isLoading() && !body.i0Stack().isLoading(); });
+        Analyzer* a = body.analysisPanel();
+        a->setLCFStd(0, true, 0, detectorReference(7095), QStringLiteral("0"));
+        a->setLCFStd(1, true, 0, detectorReference(7105), QStringLiteral("0"));
+        a->setLCFStd(2, true, 0, detectorReference(7115), QStringLiteral("0"));
+        t = timeRun(body, [&body] { body.startLCF2DAnalysis(); });
+        state.SetIterationTime(t.seconds);
+    }
+    report(state, t, side);
+}
+
 } // namespace
 
+BENCHMARK(BM_DetectorLcf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaRun)
     ->ArgNames({ "kind", "side" })
     ->ArgsProduct({ { 0, 1, 2, 3, 4, 5, 6, 7 }, { 2048 } })
