@@ -4,13 +4,10 @@
 #include "core/SafeSave.h"
 
 #include <QDebug>
-#include <QRunnable>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <future>
 
 BlockSpectraFile::BlockSpectraFile(const QString& name_, const ScanIter& walk_, bool withShift_, const EnergyShiftGrid& shifts_)
     : name(name_)
@@ -71,77 +68,29 @@ QString rowText(ScanIter at, const QVector<double>& values, int first, int end, 
 
 } // namespace
 
-// A piece of a row's text, formatted by whoever takes it first: a pool thread, or a waiter that
-// may format. The window's thread waits for a pool thread instead (one that ends its row takes
-// the piece before the run's next row): formatting a row's pieces itself while every pool thread
-// computes rows, as a QFuture's wait does with a task not yet begun, stalled it.
-struct BlockSpectraFile::Piece {
-    std::function<QString()> format;
-    std::atomic<bool> taken { false };
-    std::promise<QString> done;
-    std::future<QString> text = done.get_future();
-
-    bool take() { return !taken.exchange(true); }
-    void run() { done.set_value(format()); }
-    bool ready() const { return text.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-};
-
-namespace {
-
-class PieceTask : public QRunnable {
-public:
-    explicit PieceTask(std::shared_ptr<BlockSpectraFile::Piece> p)
-        : piece(std::move(p))
-    {
-    }
-    void run() override
-    {
-        if (piece->take())
-            piece->run();
-    }
-
-private:
-    std::shared_ptr<BlockSpectraFile::Piece> piece;
-};
-
-} // namespace
-
-void BlockSpectraFile::writeNext(bool format)
-{
-    const std::shared_ptr<Piece> p = pending.front();
-    pending.pop_front();
-    if (format && p->take())
-        p->run();
-    out << p->text.get();
-}
-
 void BlockSpectraFile::addRow(ScanIter at, const QVector<double>& values, int perBlock)
 {
     // Formatting the numbers is most of a row's cost: it runs on the pool in pieces, and the text
     // is written here in walk order. A few pieces at most wait, so that neither their values nor
     // their text pile up when the blocks come faster than their text; pieces of a whole detector's
-    // row are small enough for the window to wait for them in a pass.
+    // row are small enough for the window to wait for them (or format one itself) in a pass.
     constexpr int pieceBlocks = 64;
     const bool shift = withShift;
     const EnergyShiftGrid grid = shifts;
     const int n = at.blocksPerRow();
     for (int first = 0; first < n; first += pieceBlocks) {
         const int end = std::min(n, first + pieceBlocks);
-        auto piece = std::make_shared<Piece>();
-        piece->format = [at, values, first, end, perBlock, shift, grid] { return rowText(at, values, first, end, perBlock, shift, grid); };
-        pending.push_back(piece);
-        QThreadPool::globalInstance()->start(new PieceTask(std::move(piece))); // the pool deletes the task
+        pending.enqueue(QtConcurrent::run([at, values, first, end, perBlock, shift, grid] { return rowText(at, values, first, end, perBlock, shift, grid); }));
     }
-    const size_t most = 2 * static_cast<size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
-    while (!pending.empty() && (pending.size() > most || pending.front()->ready()))
-        writeNext(false);
+    const int most = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    while (!pending.isEmpty() && (pending.size() > most || pending.head().isFinished()))
+        out << pending.dequeue().result();
 }
 
 bool BlockSpectraFile::commit(const std::atomic<bool>* cancelled)
 {
-    // Off the window's thread, maybe on the pool's only thread: pieces not begun are formatted here.
-    while (!pending.empty())
-        writeNext(true);
+    while (!pending.isEmpty())
+        out << pending.dequeue().result();
     if (cancelled && *cancelled)
         return false;
     // A full disk shows only when the buffers are handed to the file system.

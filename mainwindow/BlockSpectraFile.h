@@ -5,13 +5,13 @@
 #include "core/SafeSave.h"
 #include "core/ScanIter.h"
 
+#include <QFuture>
+#include <QQueue>
 #include <QString>
 #include <QTextStream>
 #include <QVector>
 
 #include <atomic>
-#include <deque>
-#include <memory>
 
 // A per-block spectra file while its blocks come in, row by row in walk order: the header when it
 // opens, a line per block, and the target replaced only by commit(), so a save that ends early or
@@ -34,8 +34,6 @@ public:
     bool commit(const std::atomic<bool>* cancelled = nullptr);
     QString fileName() const { return name; }
 
-    struct Piece; // of a row's text, being formatted
-
 private:
     QString name;
     ScanIter walk;
@@ -43,10 +41,7 @@ private:
     EnergyShiftGrid shifts;
     SaveFile file;
     QTextStream out;
-    // Writes the oldest piece's text, waiting for it; with format, a piece no pool thread has
-    // begun is formatted here.
-    void writeNext(bool format);
-    std::deque<std::shared_ptr<Piece>> pending; // pieces of rows being formatted on the pool, in walk order
+    QQueue<QFuture<QString>> pending; // text of pieces of rows being formatted on the pool, in walk order
 };
 
 #endif
