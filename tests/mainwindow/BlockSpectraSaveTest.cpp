@@ -15,9 +15,11 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -108,9 +110,21 @@ private slots:
         QCOMPARE(now.readAll(), before.readAll());
     }
 
-    // A row of many blocks is formatted in pieces: every block has its one line, in walk order.
+    // A row of many blocks is formatted in pieces: every block has its one line, in walk order, also
+    // with one pool thread for the rows, their pieces and the file's end.
+    void wideRowsInWalkOrder_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("every pool thread") << 0;
+        QTest::newRow("one pool thread") << 1;
+    }
     void wideRowsInWalkOrder()
     {
+        QFETCH(int, threads);
+        const int before = QThreadPool::globalInstance()->maxThreadCount();
+        if (threads > 0)
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const auto restore = qScopeGuard([before] { QThreadPool::globalInstance()->setMaxThreadCount(before); });
         constexpr int w = 150;
         Body body;
         QVERIFY(loadFrames(body, true, 3, w, 2));
