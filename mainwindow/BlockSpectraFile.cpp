@@ -2,6 +2,7 @@
 
 #include "analysis/BlockSpectraWork.h"
 #include "core/SafeSave.h"
+#include "core/TextUtil.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -43,26 +44,31 @@ bool BlockSpectraFile::open(const char* title)
 
 namespace {
 
-// The lines of blocks [first, end) of a row, formatted as the file's stream formats them.
+// The lines of blocks [first, end) of a row, formatted as the file's stream formats them. The
+// numbers go through numberText, the text a QTextStream writes for them: the stream copies its
+// locale several times a number, and those copies of one shared locale kept the pool's threads
+// waiting on each other for most of a save.
 QString rowText(ScanIter at, const QVector<double>& values, int first, int end, int perBlock, bool withShift, const EnergyShiftGrid& shifts)
 {
     QString text;
-    QTextStream out(&text);
     at.cx = at.cxFirst + first * at.xstep;
     for (int b = first; b < end && (b + 1) * perBlock <= values.size(); ++b, at.cx += at.xstep) {
         const double* v = values.constData() + b * perBlock;
         const int points = BlockSpectraWork::points(v);
         if (withShift) {
             // Energies are written as measured; the correction travels beside them.
-            out << QStringLiteral("%1 %2 %3").arg(at.cx).arg(at.cy).arg(shifts.at(at.cx, at.cy), 0, 'g', 6);
+            text += QStringLiteral("%1 %2 %3").arg(at.cx).arg(at.cy).arg(shifts.at(at.cx, at.cy), 0, 'g', 6);
         } else {
-            out << QStringLiteral("%1 %2").arg(at.cx).arg(at.cy);
+            text += QStringLiteral("%1 %2").arg(at.cx).arg(at.cy);
         }
-        for (int i = 0; i < points; i++)
-            out << ' ' << BlockSpectraWork::energy(v, i) << ' ' << BlockSpectraWork::value(v, i);
-        out << '\n';
+        for (int i = 0; i < points; i++) {
+            text += QLatin1Char(' ');
+            text += numberText(BlockSpectraWork::energy(v, i));
+            text += QLatin1Char(' ');
+            text += numberText(BlockSpectraWork::value(v, i));
+        }
+        text += QLatin1Char('\n');
     }
-    out.flush();
     return text;
 }
 

@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 class TextUtilTest : public QObject {
     Q_OBJECT
@@ -23,6 +29,7 @@ private slots:
     void keyValues_data();
     void keyValues();
     void logLine();
+    void numbersAsStreamWrites();
 };
 
 void TextUtilTest::fileNames_data()
@@ -175,6 +182,32 @@ void TextUtilTest::logLine()
     QCOMPARE(capture.messages().size(), 1);
     static const QRegularExpression form("^\"Start mapping\" \"\\d{6} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\"$");
     QVERIFY2(form.match(capture.messages().first()).hasMatch(), qPrintable(capture.messages().first()));
+}
+
+// numberText writes a number as a text stream with its default settings writes it (the per-block
+// spectra file's lines are built with it): special values, digits at every rounding edge, exponents
+// of every size, subnormals, and numbers drawn from every bit pattern.
+void TextUtilTest::numbersAsStreamWrites()
+{
+    QVector<double> values
+        = { 0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1e-5, 1e-4, 9.999995e-5, 99999.95, 999999.5, 1e6, 123456, 1234567, 1e15, 1e16, 1e21, 1e22, 1e100, 1e300,
+              1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, 1e-310, -7151.25, 7112.5, 0.30000000000000004, std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN() };
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> scale(-12, 12);
+    for (int i = 0; i < 20000; ++i) {
+        const quint64 bits = gen();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        values << v << std::pow(10.0, scale(gen)) * (i % 2 ? -1 : 1) << std::round(scale(gen) * 1e5) / 8;
+    }
+    for (double v : values) {
+        QString streamed;
+        QTextStream out(&streamed);
+        out << v;
+        out.flush();
+        QCOMPARE(numberText(v), streamed);
+    }
 }
 
 QTEST_APPLESS_MAIN(TextUtilTest)
