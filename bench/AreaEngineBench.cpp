@@ -15,6 +15,7 @@
 #include "analysis/LCFAreaWork.h"
 #include "analysis/QInfoAreaWork.h"
 #include "analysis/RAAreaWork.h"
+#include "bench/EdgeScan.h"
 #include "core/AtomicData.h"
 #include "core/FrameBlocks.h"
 #include "core/Interpolate.h"
@@ -44,12 +45,11 @@ int sideOf()
     return n > 0 ? n : 2048;
 }
 const int side = sideOf();
-constexpr int energies = 198;
-constexpr double firstE = 6900;
-constexpr double stepE = 2.5;
+using edgeScan::energies;
+using edgeScan::firstE;
+using edgeScan::reference;
+using edgeScan::stepE;
 constexpr int oneCoreRows = 16;
-
-double edge(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
 
 // A frame in one sample block, as the TIFF reader keeps it (on huge pages, from FrameBlocks);
 // the samples repeat every 20 (I1) or 50 (I0) pixels, so they are computed once per energy.
@@ -63,7 +63,7 @@ TiffData* frame(double e, bool i0)
     const int period = i0 ? 50 : 20;
     quint16 v[50];
     for (int p = 0; p < period; ++p)
-        v[p] = static_cast<quint16>(i0 ? 30000 + 10 * p + (e - firstE) : 20000 * std::exp(-(0.3 + 0.9 * edge(e, 7100 + p) + 0.0004 * (e - firstE))));
+        v[p] = i0 ? edgeScan::i0Sample(e, p) : edgeScan::i1Sample(e, p);
     QVector<quint16> pattern(side + period);
     for (int x = 0; x < pattern.size(); ++x)
         pattern[x] = v[x % period];
@@ -77,19 +77,6 @@ TiffData* frame(double e, bool i0)
     f->min = 0;
     f->max = 65535;
     return f;
-}
-
-LCFRefInput reference(double at)
-{
-    Spectrum s;
-    for (int k = 0; k < energies; ++k) {
-        const double e = firstE + stepE * k;
-        s.append(e, 0.1 + edge(e, at));
-    }
-    LCFRefInput in;
-    in.inUse = true;
-    in.spectrum = XafsSpectrum(s, false, 0);
-    return in;
 }
 
 // Fe K (7112 eV) inside the scan and Mn K (6539 eV) below it, which gives the background values.

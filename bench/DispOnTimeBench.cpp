@@ -9,6 +9,7 @@
 
 #include "analysis/Analyzer.h"
 #include "analysis/AreaRun.h"
+#include "bench/EdgeScan.h"
 #include "bench/RandomFrames.h"
 #include "bench/StallClock.h"
 #include "core/Globals.h"
@@ -28,7 +29,6 @@
 #include <QtConcurrent>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -218,19 +218,13 @@ void BM_AreaRun(benchmark::State& state)
     report(state, t, side);
 }
 
-// The detector of BM_DetectorLcf: side x side (ORVANE_BENCH_SIDE, else 2048) pixels, 198 energies
-// 2.5 eV apart, the edge at 7100 + (x + y) % 20 eV in the I1 frames, I0 frames at the same energies.
-constexpr int detectorEnergies = 198;
-constexpr double detectorFirstE = 6900;
-constexpr double detectorStepE = 2.5;
-
+// The detector of BM_DetectorLcf: side x side (ORVANE_BENCH_SIDE, else 2048) pixels over the engine
+// benchmark's scan, the I1 edge at 7100 + (x + y) % 20 eV, I0 frames at the same energies.
 int detectorSide()
 {
     const int n = qEnvironmentVariableIntValue("ORVANE_BENCH_SIDE");
     return n > 0 ? n : 2048;
 }
-
-double step(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
 
 // The frames of one stack, written once; their paths in energy order.
 QStringList detectorFrames(int side, bool i0)
@@ -240,12 +234,11 @@ QStringList detectorFrames(int side, bool i0)
     QStringList paths;
     const int period = i0 ? 50 : 20;
     std::vector<quint16> samples(static_cast<size_t>(side) * side);
-    for (int k = 0; k < detectorEnergies; ++k) {
-        const double e = detectorFirstE + detectorStepE * k;
+    for (int k = 0; k < edgeScan::energies; ++k) {
+        const double e = edgeScan::energy(k);
         quint16 v[50];
         for (int p = 0; p < period; ++p)
-            v[p] = static_cast<quint16>(
-                i0 ? 30000 + 10 * p + (e - detectorFirstE) : 20000 * std::exp(-(0.3 + 0.9 * step(e, 7100 + p) + 0.0004 * (e - detectorFirstE))));
+            v[p] = i0 ? edgeScan::i0Sample(e, p) : edgeScan::i1Sample(e, p);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
                 samples[static_cast<size_t>(y) * side + x] = v[(x + (i0 ? 0 : y)) % period];
@@ -262,10 +255,8 @@ QString detectorReference(double at)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return QString();
     QTextStream out(&f);
-    for (int k = 0; k < detectorEnergies; ++k) {
-        const double e = detectorFirstE + detectorStepE * k;
-        out << e << ' ' << 0.1 + step(e, at) << '\n';
-    }
+    for (int k = 0; k < edgeScan::energies; ++k)
+        out << edgeScan::energy(k) << ' ' << 0.1 + edgeScan::edge(edgeScan::energy(k), at) << '\n';
     return name;
 }
 
@@ -274,8 +265,8 @@ void useDetectorEnergies(SelectDataFiles* panel)
     panel->setEngByCalc(true);
     panel->setEvenInEng(true);
     panel->setDispUnit(0);
-    panel->setEngCalcStart(detectorFirstE);
-    panel->setEngCalcDelta(detectorStepE);
+    panel->setEngCalcStart(edgeScan::firstE);
+    panel->setEngCalcDelta(edgeScan::stepE);
 }
 
 void BM_DetectorLcf(benchmark::State& state)

@@ -8,6 +8,7 @@
 
 #include "analysis/ElemsFit.h"
 #include "analysis/LCFFit.h"
+#include "bench/EdgeScan.h"
 #include "core/AtomicData.h"
 
 #include <benchmark/benchmark.h>
@@ -17,25 +18,12 @@
 
 namespace {
 
-constexpr int energies = 198;
-constexpr double firstE = 6900;
-constexpr double stepE = 2.5;
+using edgeScan::edge;
+using edgeScan::energies;
+using edgeScan::firstE;
+using edgeScan::reference;
+using edgeScan::stepE;
 constexpr int blocks = 64;
-
-double edge(double e, double at) { return 1 / (1 + std::exp(-(e - at) / 4)); }
-
-LCFRefInput reference(double at)
-{
-    Spectrum s;
-    for (int k = 0; k < energies; ++k) {
-        const double e = firstE + stepE * k;
-        s.append(e, 0.1 + edge(e, at));
-    }
-    LCFRefInput in;
-    in.inUse = true;
-    in.spectrum = XafsSpectrum(s, false, 0);
-    return in;
-}
 
 // Block b's spectrum as the LCF work analyses it; with perBlockCorrection its correction is
 // b / 64 eV, else 0.
