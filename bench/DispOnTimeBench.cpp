@@ -58,19 +58,25 @@ const QStringList& frameFiles(int side)
     return n;
 }
 
-// A reference whose edge steps at edge eV; empty when it could not be written.
-QString referenceFile(double edge)
+// A two-column reference file of count points yAt(k) at energies eAt(k) in the benchmark's folder;
+// empty when it could not be written.
+template <typename E, typename Y> QString referenceFile(const QString& file, int count, E eAt, Y yAt)
 {
-    const QString name = QDir(benchDir().path()).filePath(QStringLiteral("ref%1.dat").arg(edge));
+    const QString name = QDir(benchDir().path()).filePath(file);
     QFile f(name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return QString();
     QTextStream out(&f);
-    for (int k = 0; k < energies; ++k) {
-        const double e = firstE + stepE * k;
-        out << e << ' ' << (e < edge ? 0.0 : 1.0) << '\n';
-    }
+    for (int k = 0; k < count; ++k)
+        out << eAt(k) << ' ' << yAt(k) << '\n';
     return name;
+}
+
+// A reference whose edge steps at edge eV.
+QString referenceFile(double edge)
+{
+    const auto e = [](int k) { return firstE + stepE * k; };
+    return referenceFile(QStringLiteral("ref%1.dat").arg(edge), energies, e, [&](int k) { return e(k) < edge ? 0.0 : 1.0; });
 }
 
 void waitFor(const std::function<bool()>& ready)
@@ -85,15 +91,20 @@ void waitFor(const std::function<bool()>& ready)
     loop.exec();
 }
 
-// A window with the side x side stack loaded and 1 x 1 blocks.
-void loadStack(Body& body, int side)
+// The panel's frames at energies first, first + step, ... eV.
+void useEnergies(SelectDataFiles* panel, double first, double step)
 {
-    SelectDataFiles* panel = body.SelectI1Files;
     panel->setEngByCalc(true);
     panel->setEvenInEng(true);
     panel->setDispUnit(0);
-    panel->setEngCalcStart(firstE);
-    panel->setEngCalcDelta(stepE);
+    panel->setEngCalcStart(first);
+    panel->setEngCalcDelta(step);
+}
+
+// A window with the side x side stack loaded and 1 x 1 blocks.
+void loadStack(Body& body, int side)
+{
+    useEnergies(body.SelectI1Files, firstE, stepE);
     body.HWidth->setText(QStringLiteral("0"));
     body.VWidth->setText(QStringLiteral("0"));
     body.readI1Files(frameFiles(side), true);
@@ -250,23 +261,8 @@ QStringList detectorFrames(int side, bool i0)
 
 QString detectorReference(double at)
 {
-    const QString name = QDir(benchDir().path()).filePath(QStringLiteral("detector-ref%1.dat").arg(at));
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&f);
-    for (int k = 0; k < edgeScan::energies; ++k)
-        out << edgeScan::energy(k) << ' ' << 0.1 + edgeScan::edge(edgeScan::energy(k), at) << '\n';
-    return name;
-}
-
-void useDetectorEnergies(SelectDataFiles* panel)
-{
-    panel->setEngByCalc(true);
-    panel->setEvenInEng(true);
-    panel->setDispUnit(0);
-    panel->setEngCalcStart(edgeScan::firstE);
-    panel->setEngCalcDelta(edgeScan::stepE);
+    return referenceFile(QStringLiteral("detector-ref%1.dat").arg(at), edgeScan::energies, edgeScan::energy,
+        [at](int k) { return 0.1 + edgeScan::edge(edgeScan::energy(k), at); });
 }
 
 void BM_DetectorLcf(benchmark::State& state)
@@ -277,8 +273,8 @@ void BM_DetectorLcf(benchmark::State& state)
     Timed t;
     for (auto _ : state) {
         Body body;
-        useDetectorEnergies(body.SelectI1Files);
-        useDetectorEnergies(body.SelectI0Files);
+        useEnergies(body.SelectI1Files, edgeScan::firstE, edgeScan::stepE);
+        useEnergies(body.SelectI0Files, edgeScan::firstE, edgeScan::stepE);
         body.HWidth->setText(QStringLiteral("0"));
         body.VWidth->setText(QStringLiteral("0"));
         body.readI1Files(i1, true);
