@@ -116,10 +116,6 @@ void runTask(const std::shared_ptr<AreaEngine::Run>& r)
     r->askForPass();
 }
 
-} // namespace
-
-namespace {
-
 // A task of a run as QtConcurrent::run makes one, but queued behind the pool's other work (a
 // priority below theirs), so that the window never waits long for the pieces it needs. A thread
 // that waits for its future runs it itself if it has not begun.
