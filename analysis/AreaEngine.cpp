@@ -7,6 +7,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 // What the window's thread and the pool tasks of one run share. A task computes the next row

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QVector>
 
-#include <atomic>
 #include <memory>
 
 class AreaWork;
