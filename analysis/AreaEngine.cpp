@@ -7,6 +7,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 // What the window's thread and the pool tasks of one run share. A task computes the next row
@@ -38,17 +39,19 @@ struct AreaEngine::Run {
     QMutex tasksMutex;
     QVector<QFuture<void>> tasks;
 
+    // The rows a task may have taken by now.
+    int limit() const { return std::min(rows, handedOn.load() + ahead); }
     // True with the next row to compute in row while a task may take one.
     bool take(int& row)
     {
         row = claimed.load();
-        while (!cancel.load(std::memory_order_relaxed) && row < rows && row < handedOn.load() + ahead) {
+        while (!cancel.load(std::memory_order_relaxed) && row < limit()) {
             if (claimed.compare_exchange_weak(row, row + 1))
                 return true;
         }
         return false;
     }
-    bool takeable() const { return !cancel.load() && claimed.load() < std::min(rows, handedOn.load() + ahead); }
+    bool takeable() const { return !cancel.load() && claimed.load() < limit(); }
     // One pass of the window's event loop for the rows; several asks before it give one.
     void askForPass()
     {
@@ -115,10 +118,6 @@ void runTask(const std::shared_ptr<AreaEngine::Run>& r)
     // The window's thread may have to start a task in its place.
     r->askForPass();
 }
-
-} // namespace
-
-namespace {
 
 // A task of a run as QtConcurrent::run makes one, but queued behind the pool's other work (a
 // priority below theirs), so that the window never waits long for the pieces it needs. A thread

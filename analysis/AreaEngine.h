@@ -6,17 +6,16 @@
 #include <QObject>
 #include <QVector>
 
-#include <atomic>
 #include <memory>
 
 class AreaWork;
 
 // Runs an area analysis on Qt's global thread pool: a task a row, as many at once as the pool has
 // threads, takes the walk's rows in walk order with one of the run's sets of buffers (one a
-// thread, kept for the whole run); each row's values land in a slot of their own and are handed on in walk order, so the numbers never depend on the number
-// of threads. The window's thread only starts a run and takes the rows as they come, one per pass
-// of its event loop. Every block checks the cancel flag, so stop() returns within one block's
-// work.
+// thread, kept for the whole run); each row's values land in a slot of their own and are handed
+// on in walk order, so the numbers never depend on the number of threads. The window's thread
+// only starts a run and takes the rows as they come, one per pass of its event loop. Every block
+// checks the cancel flag, so stop() returns within one block's work.
 class AreaEngine : public QObject {
     Q_OBJECT
 public:

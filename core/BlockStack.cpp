@@ -378,28 +378,16 @@ const double* BlockStack::runValues(int x, int y, int xw, int yw, bool raw, Buff
     return lineStart(raw ? r.raw : r.xafs) + static_cast<size_t>(j) * r.stride;
 }
 
-void BlockStack::interpolateI0(const double* f, int stride, int count, double* out) const
+void BlockStack::interpolateI0(const double* f, double* out) const
 {
     const int n = i1Frames.size();
-    const int* a = lo.constData();
-    const int* c = hi.constData();
-    const double* e = i1Energy.constData();
-    const double* ea = loEnergy.constData();
-    const double* ec = hiEnergy.constData();
     for (int k = 0; k < n; ++k) {
-        double* o = out + static_cast<size_t>(k) * count;
-        if (i0Frames.isEmpty()) {
-            std::fill(o, o + count, 1.0);
-            continue;
-        }
-        const double* fa = f + a[k] * stride;
-        if (i0Frames.size() == 1) {
-            std::copy(fa, fa + count, o);
-            continue;
-        }
-        const double* fc = f + c[k] * stride;
-        for (int j = 0; j < count; ++j)
-            o[j] = interpolate(e[k], ea[k], fa[j], ec[k], fc[j]);
+        if (i0Frames.isEmpty())
+            out[k] = 1.0;
+        else if (i0Frames.size() == 1)
+            out[k] = f[lo[k]];
+        else
+            out[k] = interpolate(i1Energy[k], loEnergy[k], f[lo[k]], hiEnergy[k], f[hi[k]]);
     }
 }
 
@@ -421,7 +409,7 @@ void BlockStack::sums(int x, int y, int xw, int yw, bool withI0, Buffers& b) con
     windowSumsOf(b.jobs, x, y, xw, yw);
     if (withI0) {
         b.i0.resize(n);
-        interpolateI0(b.i0Frame.constData(), 1, 1, b.i0.data());
+        interpolateI0(b.i0Frame.constData(), b.i0.data());
     }
 }
 

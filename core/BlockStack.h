@@ -103,10 +103,9 @@ public:
 private:
     // Fills the raw or xafs values of b's run.
     void fillRun(Buffers& b, bool raw) const;
-    // The I0 sums at the I1 energies of count blocks, block j of I1 frame k into
-    // out[k * count + j], from f[i * stride + j]: block j's sum of the i-th I0 frame some I1
-    // frame reads.
-    void interpolateI0(const double* f, int stride, int count, double* out) const;
+    // The block's I0 sum at I1 frame k's energy into out[k], from f[i]: its sum of the i-th I0
+    // frame some I1 frame reads.
+    void interpolateI0(const double* f, double* out) const;
     template <typename S> void xafsInto(const Buffers& b, S& s) const;
     template <typename S> bool fromRun(int x, int y, int xw, int yw, bool raw, Buffers& b, S& s) const;
 

@@ -414,6 +414,53 @@ private slots:
         QCOMPARE(order, (QVector<int> { 0, 1, 2 }));
     }
 
+    // A slot of rowDone that stops the run, or stops it and starts another, ends the first run
+    // there: none of its rows or its end follow, and the new run's rows come whole from row 0.
+    void stopFromARowSlot_data()
+    {
+        QTest::addColumn<bool>("startAgain");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("stopped and started again") << true;
+    }
+    void stopFromARowSlot()
+    {
+        QFETCH(bool, startAgain);
+        QThreadPool::globalInstance()->setMaxThreadCount(4);
+        ScanIter grid;
+        grid.setup(50, 40, 0, 0, QRectF(0, 0, 50, 40), -1, -1);
+        ScanIter small;
+        small.setup(10, 3, 0, 0, QRectF(0, 0, 10, 3), -1, -1);
+        AreaEngine engine;
+        QVector<int> order;
+        bool rowsRight = true;
+        bool stopped = false;
+        connect(&engine, &AreaEngine::rowDone, this, [&](int row, const QVector<double>& v) {
+            order << row;
+            for (int x = 0; x < v.size(); ++x)
+                rowsRight = rowsRight && v[x] == x + row;
+            if (stopped || row != 1)
+                return;
+            stopped = true;
+            engine.stop();
+            if (startAgain)
+                engine.start(small, std::make_shared<PositionWork>());
+        });
+        QSignalSpy finished(&engine, &AreaEngine::finished);
+        QVERIFY(engine.start(grid, std::make_shared<PositionWork>()));
+        if (startAgain) {
+            QVERIFY(finished.wait(20000));
+            QTest::qWait(50); // nothing of the first run may follow
+            QCOMPARE(order, (QVector<int> { 0, 1, 0, 1, 2 }));
+        } else {
+            QTRY_VERIFY(stopped);
+            QVERIFY(!engine.isRunning());
+            QTest::qWait(50);
+            QCOMPARE(order, (QVector<int> { 0, 1 }));
+        }
+        QCOMPARE(finished.count(), startAgain ? 1 : 0);
+        QVERIFY(rowsRight);
+    }
+
     // A pool thread keeps its buffers, the work's scratch among them, from row to row of a run, and
     // a new run (of the same work or another) starts with new ones: through the engine's start and
     // the blocking run alike.
