@@ -197,15 +197,16 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
     if (withCurve) {
         // LCF's basis is the double-normalised values; MLCF looks them up now, its plan having
         // no need of them (and the lookups' debug lines written already).
+        std::vector<double> dn;
         if (mlcf) {
-            plan.dn.resize(plan.x.size() * rows.size());
+            dn.resize(plan.x.size() * rows.size());
             for (int k = 0; k < rows.size(); ++k) {
                 const LCFRefInput& ref = refs.at(rows.at(k));
-                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), int(plan.x.size()), plan.dn.data() + k,
+                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), int(plan.x.size()), dn.data() + k,
                     rows.size(), false);
             }
         }
-        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, mlcf ? plan.dn : plan.basis);
+        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, mlcf ? dn : plan.basis);
     }
     res.fitted = true;
     return res;

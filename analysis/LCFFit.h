@@ -25,7 +25,6 @@ public:
         std::vector<int> index; // sample points that take part, in sample order
         std::vector<double> x; // their energies minus eCorr, eV
         std::vector<double> basis; // the fit's basis values, point-major, order a point
-        std::vector<double> dn; // MLCF's double-normalised reference values, point-major, for fit()
         int order = 0;
         std::vector<double> a; // the normal equations' matrix, order x order
         std::vector<double> lu; // its factors l then u, order x order each
