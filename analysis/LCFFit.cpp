@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -55,10 +56,36 @@ struct RowValues {
 double valueOf(const XY* p, int i) { return p[i].y; }
 double valueOf(const RowValues& v, int i) { return v[i]; }
 
+template <int N> using Fixed = std::integral_constant<int, N>;
+
+// f(Fixed<m>()) for the orders of two to six references, LCF and MLCF alike, whose sums then
+// stay in registers, f(m) for any other order.
+template <typename F> void withOrder(int m, F f)
+{
+    switch (m) {
+    case 2:
+        return f(Fixed<2>());
+    case 3:
+        return f(Fixed<3>());
+    case 4:
+        return f(Fixed<4>());
+    case 5:
+        return f(Fixed<5>());
+    case 6:
+        return f(Fixed<6>());
+    case 7:
+        return f(Fixed<7>());
+    case 8:
+        return f(Fixed<8>());
+    default:
+        return f(m);
+    }
+}
+
 // b[r] = the sum over the fit points p, in point order, of t_p * v_p[r], with t_p the target's
 // value at the plan's index p and v_p the basis at p: each sum kept in a register, as the order
 // M is known here.
-template <int M, typename T> void rightSideOf(const T& target, const int* index, const double* basis, int points, double* b)
+template <int M, typename T> void rightSideOf(Fixed<M>, const T& target, const int* index, const double* basis, int points, double* b)
 {
     double acc[M];
     for (int r = 0; r < M; ++r)
@@ -86,7 +113,7 @@ template <typename T> void rightSideOf(int m, const T& target, const int* index,
 
 // a[r * M + c] = the sum over the fit points, in point order, of v_p[r] * v_p[c]: the normal
 // equations' matrix, each sum kept in a register (or the stack) as the order M is known here.
-template <int M> void normalMatrixOf(const double* basis, int points, double* a)
+template <int M> void normalMatrixOf(Fixed<M>, const double* basis, int points, double* a)
 {
     double acc[M][M];
     for (int r = 0; r < M; ++r)
@@ -111,52 +138,6 @@ void normalMatrixOf(int m, const double* basis, int points, double* a)
         for (int r = 0; r < m; ++r)
             for (int c = 0; c < m; ++c)
                 a[static_cast<size_t>(r) * m + c] += v[r] * v[c];
-    }
-}
-
-void normalMatrix(int m, const double* basis, int points, double* a)
-{
-    switch (m) {
-    case 2:
-        return normalMatrixOf<2>(basis, points, a);
-    case 3:
-        return normalMatrixOf<3>(basis, points, a);
-    case 4:
-        return normalMatrixOf<4>(basis, points, a);
-    case 5:
-        return normalMatrixOf<5>(basis, points, a);
-    case 6:
-        return normalMatrixOf<6>(basis, points, a);
-    case 7:
-        return normalMatrixOf<7>(basis, points, a);
-    case 8:
-        return normalMatrixOf<8>(basis, points, a);
-    default:
-        return normalMatrixOf(m, basis, points, a);
-    }
-}
-
-// The right side for order m: the orders of two to six references, LCF and MLCF alike, with sums
-// in registers, any other order through memory.
-template <typename T> void rightSide(int m, const T& target, const int* index, const double* basis, int points, double* b)
-{
-    switch (m) {
-    case 2:
-        return rightSideOf<2>(target, index, basis, points, b);
-    case 3:
-        return rightSideOf<3>(target, index, basis, points, b);
-    case 4:
-        return rightSideOf<4>(target, index, basis, points, b);
-    case 5:
-        return rightSideOf<5>(target, index, basis, points, b);
-    case 6:
-        return rightSideOf<6>(target, index, basis, points, b);
-    case 7:
-        return rightSideOf<7>(target, index, basis, points, b);
-    case 8:
-        return rightSideOf<8>(target, index, basis, points, b);
-    default:
-        return rightSideOf(m, target, index, basis, points, b);
     }
 }
 
@@ -266,7 +247,7 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     }
     // The normal equations' matrix, summed point after point, and its factors.
     plan.a.resize(static_cast<size_t>(m) * m);
-    normalMatrix(m, basis, points, plan.a.data());
+    withOrder(m, [&](auto order) { normalMatrixOf(order, basis, points, plan.a.data()); });
     plan.lu.resize(2 * static_cast<size_t>(m) * m);
     plan.rows.resize(3 * static_cast<size_t>(m));
     double** a = plan.rows.data();
@@ -295,10 +276,12 @@ void LCFFit::solve(const XafsSpectrum& sample, Plan& plan, double* amounts, doub
     const int* index = plan.index.data();
     const double* basis = plan.basis.data();
     const int points = int(plan.x.size());
-    if (target.size() >= plan.points)
-        rightSide(m, target.points.constData(), index, basis, points, b);
-    else
-        rightSide(m, RowValues { target }, index, basis, points, b);
+    withOrder(m, [&](auto order) {
+        if (target.size() >= plan.points)
+            rightSideOf(order, target.points.constData(), index, basis, points, b);
+        else
+            rightSideOf(order, RowValues { target }, index, basis, points, b);
+    });
     double* c = plan.c.data();
     if (m > 0) {
         double** l = plan.rows.data() + m;
