@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -56,31 +55,7 @@ struct RowValues {
 double valueOf(const XY* p, int i) { return p[i].y; }
 double valueOf(const RowValues& v, int i) { return v[i]; }
 
-template <int N> using Fixed = std::integral_constant<int, N>;
-
-// f(Fixed<m>()) for the orders of two to six references, LCF and MLCF alike, whose sums then
-// stay in registers, f(m) for any other order.
-template <typename F> void withOrder(int m, F f)
-{
-    switch (m) {
-    case 2:
-        return f(Fixed<2>());
-    case 3:
-        return f(Fixed<3>());
-    case 4:
-        return f(Fixed<4>());
-    case 5:
-        return f(Fixed<5>());
-    case 6:
-        return f(Fixed<6>());
-    case 7:
-        return f(Fixed<7>());
-    case 8:
-        return f(Fixed<8>());
-    default:
-        return f(m);
-    }
-}
+template <int N> using Fixed = MatrixUtil::Fixed<N>;
 
 // b[r] = the sum over the fit points p, in point order, of t_p * v_p[r], with t_p the target's
 // value at the plan's index p and v_p the basis at p: each sum kept in a register, as the order
@@ -247,7 +222,7 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     }
     // The normal equations' matrix, summed point after point, and its factors.
     plan.a.resize(static_cast<size_t>(m) * m);
-    withOrder(m, [&](auto order) { normalMatrixOf(order, basis, points, plan.a.data()); });
+    MatrixUtil::withOrder(m, [&](auto order) { normalMatrixOf(order, basis, points, plan.a.data()); });
     plan.lu.resize(2 * static_cast<size_t>(m) * m);
     plan.rows.resize(3 * static_cast<size_t>(m));
     double** a = plan.rows.data();
@@ -276,7 +251,7 @@ void LCFFit::solve(const XafsSpectrum& sample, Plan& plan, double* amounts, doub
     const int* index = plan.index.data();
     const double* basis = plan.basis.data();
     const int points = int(plan.x.size());
-    withOrder(m, [&](auto order) {
+    MatrixUtil::withOrder(m, [&](auto order) {
         if (target.size() >= plan.points)
             rightSideOf(order, target.points.constData(), index, basis, points, b);
         else
