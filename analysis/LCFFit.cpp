@@ -128,10 +128,10 @@ LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
         if (!r.inUse)
             continue;
         rows.append(j);
-        dnAscending.append(CurveReader::nonDecreasing(r.spectrum.doubleNormalizedPreBase) ? 1 : 0);
-        pblAscending.append(CurveReader::nonDecreasing(r.spectrum.postBasedLocal) ? 1 : 0);
-        dnSlopes.push_back(CurveReader::slopesOf(r.spectrum.doubleNormalizedPreBase));
-        pblSlopes.push_back(CurveReader::slopesOf(r.spectrum.postBasedLocal));
+        const Spectrum& dn = r.spectrum.doubleNormalizedPreBase;
+        const Spectrum& pbl = r.spectrum.postBasedLocal;
+        dnCurves.push_back({ CurveReader::nonDecreasing(dn), CurveReader::slopesOf(dn) });
+        pblCurves.push_back({ CurveReader::nonDecreasing(pbl), CurveReader::slopesOf(pbl) });
         // The extremes as stored, so the lookup at x + shift stays on the reference's own
         // points. A reference without points (1e300 .. -1e300) empties the window.
         const double d = shiftOf(r.spectrum);
@@ -158,7 +158,7 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
             dn.resize(plan.x.size() * rows.size());
             for (int k = 0; k < rows.size(); ++k) {
                 const LCFRefInput& ref = refs.at(rows.at(k));
-                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), int(plan.x.size()), dn.data() + k,
+                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnCurves[k].ascending, dnCurves[k].slopes, plan.x.data(), int(plan.x.size()), dn.data() + k,
                     rows.size(), false);
             }
         }
@@ -210,9 +210,9 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     for (int k = 0; k < n; ++k) {
         const LCFRefInput& ref = refs.at(rows.at(k));
         if (mlcf)
-            lookUp(ref, ref.spectrum.postBasedLocal, pblAscending.value(k) != 0, pblSlopes[k], plan.x.data(), points, basis + 2 + k, m, true);
+            lookUp(ref, ref.spectrum.postBasedLocal, pblCurves[k].ascending, pblCurves[k].slopes, plan.x.data(), points, basis + 2 + k, m, true);
         else
-            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), points, basis + k, m, true);
+            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnCurves[k].ascending, dnCurves[k].slopes, plan.x.data(), points, basis + k, m, true);
     }
     if (mlcf) {
         for (int p = 0; p < points; ++p) {
