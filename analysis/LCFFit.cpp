@@ -55,10 +55,12 @@ struct RowValues {
 double valueOf(const XY* p, int i) { return p[i].y; }
 double valueOf(const RowValues& v, int i) { return v[i]; }
 
+template <int N> using Fixed = MatrixUtil::Fixed<N>;
+
 // b[r] = the sum over the fit points p, in point order, of t_p * v_p[r], with t_p the target's
 // value at the plan's index p and v_p the basis at p: each sum kept in a register, as the order
 // M is known here.
-template <int M, typename T> void rightSideOf(const T& target, const int* index, const double* basis, int points, double* b)
+template <int M, typename T> void rightSideOf(Fixed<M>, const T& target, const int* index, const double* basis, int points, double* b)
 {
     double acc[M];
     for (int r = 0; r < M; ++r)
@@ -86,7 +88,7 @@ template <typename T> void rightSideOf(int m, const T& target, const int* index,
 
 // a[r * M + c] = the sum over the fit points, in point order, of v_p[r] * v_p[c]: the normal
 // equations' matrix, each sum kept in a register (or the stack) as the order M is known here.
-template <int M> void normalMatrixOf(const double* basis, int points, double* a)
+template <int M> void normalMatrixOf(Fixed<M>, const double* basis, int points, double* a)
 {
     double acc[M][M];
     for (int r = 0; r < M; ++r)
@@ -114,52 +116,6 @@ void normalMatrixOf(int m, const double* basis, int points, double* a)
     }
 }
 
-void normalMatrix(int m, const double* basis, int points, double* a)
-{
-    switch (m) {
-    case 2:
-        return normalMatrixOf<2>(basis, points, a);
-    case 3:
-        return normalMatrixOf<3>(basis, points, a);
-    case 4:
-        return normalMatrixOf<4>(basis, points, a);
-    case 5:
-        return normalMatrixOf<5>(basis, points, a);
-    case 6:
-        return normalMatrixOf<6>(basis, points, a);
-    case 7:
-        return normalMatrixOf<7>(basis, points, a);
-    case 8:
-        return normalMatrixOf<8>(basis, points, a);
-    default:
-        return normalMatrixOf(m, basis, points, a);
-    }
-}
-
-// The right side for order m: the orders of two to six references, LCF and MLCF alike, with sums
-// in registers, any other order through memory.
-template <typename T> void rightSide(int m, const T& target, const int* index, const double* basis, int points, double* b)
-{
-    switch (m) {
-    case 2:
-        return rightSideOf<2>(target, index, basis, points, b);
-    case 3:
-        return rightSideOf<3>(target, index, basis, points, b);
-    case 4:
-        return rightSideOf<4>(target, index, basis, points, b);
-    case 5:
-        return rightSideOf<5>(target, index, basis, points, b);
-    case 6:
-        return rightSideOf<6>(target, index, basis, points, b);
-    case 7:
-        return rightSideOf<7>(target, index, basis, points, b);
-    case 8:
-        return rightSideOf<8>(target, index, basis, points, b);
-    default:
-        return rightSideOf(m, target, index, basis, points, b);
-    }
-}
-
 } // namespace
 
 LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
@@ -172,10 +128,10 @@ LCFFit::LCFFit(const QVector<LCFRefInput>& refs_, bool isMLCF)
         if (!r.inUse)
             continue;
         rows.append(j);
-        dnAscending.append(CurveReader::nonDecreasing(r.spectrum.doubleNormalizedPreBase) ? 1 : 0);
-        pblAscending.append(CurveReader::nonDecreasing(r.spectrum.postBasedLocal) ? 1 : 0);
-        dnSlopes.push_back(CurveReader::slopesOf(r.spectrum.doubleNormalizedPreBase));
-        pblSlopes.push_back(CurveReader::slopesOf(r.spectrum.postBasedLocal));
+        const Spectrum& dn = r.spectrum.doubleNormalizedPreBase;
+        const Spectrum& pbl = r.spectrum.postBasedLocal;
+        dnCurves.push_back({ CurveReader::nonDecreasing(dn), CurveReader::slopesOf(dn) });
+        pblCurves.push_back({ CurveReader::nonDecreasing(pbl), CurveReader::slopesOf(pbl) });
         // The extremes as stored, so the lookup at x + shift stays on the reference's own
         // points. A reference without points (1e300 .. -1e300) empties the window.
         const double d = shiftOf(r.spectrum);
@@ -197,15 +153,16 @@ LCFResult LCFFit::fit(const XafsSpectrum& sample, bool withCurve) const
     if (withCurve) {
         // LCF's basis is the double-normalised values; MLCF looks them up now, its plan having
         // no need of them (and the lookups' debug lines written already).
+        std::vector<double> dn;
         if (mlcf) {
-            plan.dn.resize(plan.x.size() * rows.size());
+            dn.resize(plan.x.size() * rows.size());
             for (int k = 0; k < rows.size(); ++k) {
                 const LCFRefInput& ref = refs.at(rows.at(k));
-                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), int(plan.x.size()), plan.dn.data() + k,
+                lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnCurves[k].ascending, dnCurves[k].slopes, plan.x.data(), int(plan.x.size()), dn.data() + k,
                     rows.size(), false);
             }
         }
-        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, mlcf ? plan.dn : plan.basis);
+        res.fit = fittedCurve(plan.x, rows.size(), res.lcfFractions, mlcf ? dn : plan.basis);
     }
     res.fitted = true;
     return res;
@@ -253,9 +210,9 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     for (int k = 0; k < n; ++k) {
         const LCFRefInput& ref = refs.at(rows.at(k));
         if (mlcf)
-            lookUp(ref, ref.spectrum.postBasedLocal, pblAscending.value(k) != 0, pblSlopes[k], plan.x.data(), points, basis + 2 + k, m, true);
+            lookUp(ref, ref.spectrum.postBasedLocal, pblCurves[k].ascending, pblCurves[k].slopes, plan.x.data(), points, basis + 2 + k, m, true);
         else
-            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnAscending.value(k) != 0, dnSlopes[k], plan.x.data(), points, basis + k, m, true);
+            lookUp(ref, ref.spectrum.doubleNormalizedPreBase, dnCurves[k].ascending, dnCurves[k].slopes, plan.x.data(), points, basis + k, m, true);
     }
     if (mlcf) {
         for (int p = 0; p < points; ++p) {
@@ -265,7 +222,7 @@ void LCFFit::makePlan(const XafsSpectrum& s, Plan& plan) const
     }
     // The normal equations' matrix, summed point after point, and its factors.
     plan.a.resize(static_cast<size_t>(m) * m);
-    normalMatrix(m, basis, points, plan.a.data());
+    MatrixUtil::withOrder(m, [&](auto order) { normalMatrixOf(order, basis, points, plan.a.data()); });
     plan.lu.resize(2 * static_cast<size_t>(m) * m);
     plan.rows.resize(3 * static_cast<size_t>(m));
     double** a = plan.rows.data();
@@ -294,10 +251,12 @@ void LCFFit::solve(const XafsSpectrum& sample, Plan& plan, double* amounts, doub
     const int* index = plan.index.data();
     const double* basis = plan.basis.data();
     const int points = int(plan.x.size());
-    if (target.size() >= plan.points)
-        rightSide(m, target.points.constData(), index, basis, points, b);
-    else
-        rightSide(m, RowValues { target }, index, basis, points, b);
+    MatrixUtil::withOrder(m, [&](auto order) {
+        if (target.size() >= plan.points)
+            rightSideOf(order, target.points.constData(), index, basis, points, b);
+        else
+            rightSideOf(order, RowValues { target }, index, basis, points, b);
+    });
     double* c = plan.c.data();
     if (m > 0) {
         double** l = plan.rows.data() + m;

@@ -25,7 +25,6 @@ public:
         std::vector<int> index; // sample points that take part, in sample order
         std::vector<double> x; // their energies minus eCorr, eV
         std::vector<double> basis; // the fit's basis values, point-major, order a point
-        std::vector<double> dn; // MLCF's double-normalised reference values, point-major, for fit()
         int order = 0;
         std::vector<double> a; // the normal equations' matrix, order x order
         std::vector<double> lu; // its factors l then u, order x order each
@@ -55,13 +54,15 @@ private:
     QVector<LCFRefInput> refs;
     bool mlcf = false;
     QVector<int> rows;
-    // Per row in use: whether its double-normalised and post-based curves have energies that
-    // never fall, so that the fit may read them with a cursor.
-    QVector<char> dnAscending;
-    QVector<char> pblAscending;
-    // Per row in use: the quotients of those curves' segments, divided once for every plan.
-    std::vector<std::vector<double>> dnSlopes;
-    std::vector<std::vector<double>> pblSlopes;
+    // A curve of a row in use as every plan reads it: whether its energies never fall, so that
+    // the fit may read it with a cursor, and the quotients of its segments, divided once.
+    struct RowCurve {
+        bool ascending = false;
+        std::vector<double> slopes;
+    };
+    // Per row in use: its double-normalised and its post-based curve.
+    std::vector<RowCurve> dnCurves;
+    std::vector<RowCurve> pblCurves;
     double lo = 0; // eV, the window every reference in use covers
     double hi = 1e100;
 };

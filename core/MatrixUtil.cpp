@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
 
 double** MatrixUtil::allocMatrix(int n)
 {
@@ -108,29 +107,7 @@ bool MatrixUtil::vectorHasNaN(int n, const double* v)
 
 namespace {
 
-// The operations written once for any order: Order is int, or a constant for the small orders of
-// the background lines and the usual fits (two to six), whose loops the compiler then unrolls; the
-// same operations in the same order either way.
-template <int N> using Fixed = std::integral_constant<int, N>;
-
-template <typename F> void withOrder(int n, F f)
-{
-    switch (n) {
-    case 2:
-        return f(Fixed<2>());
-    case 3:
-        return f(Fixed<3>());
-    case 4:
-        return f(Fixed<4>());
-    case 5:
-        return f(Fixed<5>());
-    case 6:
-        return f(Fixed<6>());
-    default:
-        return f(n);
-    }
-}
-
+// Order is int, or MatrixUtil::Fixed for the orders withOrder gives as constants.
 template <typename Order> void luDecomposeOf(Order n, double** a, double** l, double** u, int* perm)
 {
     if (n <= 0)

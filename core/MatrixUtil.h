@@ -1,6 +1,8 @@
 #ifndef CORE_MATRIXUTIL_H
 #define CORE_MATRIXUTIL_H
 
+#include <type_traits>
+
 // Small dense systems of the least-squares fits. A matrix of order n is n row pointers
 // to n doubles each; the caller owns every array and frees it through the matching call.
 // The LU decomposition never moves rows: logical row l and logical entry l of the
@@ -33,6 +35,32 @@ public:
     static void backSubstitute(int n, double** u, const double* y, double* x, const int* perm);
     // Gauss elimination on diagonal pivots, the same row operations applied to b.
     static void eliminateDiagonal(int n, double** a, double** b);
+
+    // Code written once for any order n: f(Fixed<n>()) for the small orders of the background
+    // lines and the usual fits (two to eight), whose loops the compiler then unrolls, f(n) for
+    // any other; the same operations in the same order either way.
+    template <int N> using Fixed = std::integral_constant<int, N>;
+    template <typename F> static void withOrder(int n, F f)
+    {
+        switch (n) {
+        case 2:
+            return f(Fixed<2>());
+        case 3:
+            return f(Fixed<3>());
+        case 4:
+            return f(Fixed<4>());
+        case 5:
+            return f(Fixed<5>());
+        case 6:
+            return f(Fixed<6>());
+        case 7:
+            return f(Fixed<7>());
+        case 8:
+            return f(Fixed<8>());
+        default:
+            return f(n);
+        }
+    }
 
     // Debug listings on standard output.
     static void printMatrix(const char* name, int n, double** a);

@@ -237,6 +237,7 @@ private slots:
     void initTestCase();
     void sameAsBefore_data();
     void sameAsBefore();
+    void planOfAnotherElementCount();
 };
 
 void ElemsFitTest::initTestCase()
@@ -316,6 +317,28 @@ void ElemsFitTest::sameAsBefore()
         double cBefore = 7;
         QCOMPARE(ElemsFit::correlation(v.data() + n, n, use, standard, c), frozen::correlation(before.elemRatio, use, standard, cBefore));
         QVERIFY(sameBits(c, cBefore));
+    }
+}
+
+void ElemsFitTest::planOfAnotherElementCount()
+{
+    // A plan kept for a request of fewer elements, and then of more, is remade for the other
+    // count: never read past its end (ASan), and the values are those of a fresh analysis.
+    const ElemsRequest all = request(Above, 0.0, false, 0);
+    ElemsRequest first = all;
+    first.elems.resize(1);
+    const XafsSpectrum s = samples(Random).at(0);
+    ElemsFit::Plan plan;
+    for (const ElemsRequest& req : { first, all, first }) {
+        const int n = req.elems.size();
+        std::vector<double> v(ElemsResult::kinds * n);
+        ElemsFit::analyzeInto(s, req, plan, v.data());
+        const ElemsResult want = frozen::analyze(s, req);
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(sameBits(v[i], want.elemDmut.at(i)));
+            QVERIFY(sameBits(v[4 * n + i], want.elemEdgeShift.at(i)));
+            QVERIFY(sameBits(v[5 * n + i], want.elemROI.at(i)));
+        }
     }
 }
 
