@@ -45,6 +45,7 @@ int sideOf()
     return n > 0 ? n : 2048;
 }
 const int side = sideOf();
+using edgeScan::elements;
 using edgeScan::energies;
 using edgeScan::firstE;
 using edgeScan::reference;
@@ -77,21 +78,6 @@ TiffData* frame(double e, bool i0)
     f->min = 0;
     f->max = 65535;
     return f;
-}
-
-// Fe K (7112 eV) inside the scan and Mn K (6539 eV) below it, which gives the background values.
-ElemsRequest elements()
-{
-    ElemsRequest r;
-    ElemInput fe;
-    fe.z = 26;
-    fe.prePostDE = 30;
-    fe.roiStart = 7100;
-    fe.roiEnd = 7200;
-    ElemInput mn = fe;
-    mn.z = 25;
-    r.elems << fe << mn;
-    return r;
 }
 
 struct Scene {

@@ -68,15 +68,7 @@ void mlcfFit(benchmark::State& state) { fit(state, true); }
 void elements(benchmark::State& state)
 {
     loadVictoreenTable();
-    ElemsRequest req;
-    ElemInput fe;
-    fe.z = 26;
-    fe.prePostDE = 30;
-    fe.roiStart = 7100;
-    fe.roiEnd = 7200;
-    ElemInput mn = fe;
-    mn.z = 25;
-    req.elems << fe << mn;
+    const ElemsRequest req = edgeScan::elements();
     const std::vector<XafsSpectrum> s = samples(false, XafsSpectrum::PointsOnly);
     int b = 0;
     for (auto _ : state) {
