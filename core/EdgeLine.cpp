@@ -2,7 +2,6 @@
 
 #include "core/MatrixUtil.h"
 
-#include <algorithm>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -116,15 +115,12 @@ struct Window {
         : p(s.points.constData())
         , sh(s.readShift())
         , eLow(low)
-        , end(firstAtOrAbove(s, high))
-        , begin(firstAtOrAbove(s, low))
+        , end(firstAtOrAbove(s.size(), high))
+        , begin(firstAtOrAbove(end, low))
     {
     }
-    static int firstAtOrAbove(const Spectrum& s, double e)
-    {
-        return Spectrum::firstPassing(s.points.constData(), s.size(), false, s.readShift(), e, Spectrum::Test::AtOrAbove);
-    }
-    int size() const { return std::max(0, end - begin); }
+    int firstAtOrAbove(int n, double e) const { return Spectrum::firstPassing(p, n, false, sh, e, Spectrum::Test::AtOrAbove); }
+    int size() const { return end - begin; }
     // Point k of the window's range into sums, when it belongs to the window.
     template <typename Sums> void add(int k, Sums& sums) const
     {
