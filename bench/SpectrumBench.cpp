@@ -3,6 +3,8 @@
 
 #include "core/XafsSpectrum.h"
 
+#include "bench/EdgeScan.h"
+
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -23,16 +25,13 @@ Spectrum blockSpectrum(int n)
     return s;
 }
 
-// A block's mu t as the engine's benchmark scene gives it: 198 energies 2.5 eV apart from 6900 eV,
-// an edge at 7100 eV, 16-bit counts.
+// A block's mu t as the engine's benchmark scene gives it, of a pixel of phase 0.
 Spectrum mapSpectrum()
 {
     Spectrum s;
-    for (int k = 0; k < 198; ++k) {
-        const double e = 6900 + 2.5 * k;
-        const double i1 = std::round(20000 * std::exp(-(0.3 + 0.9 / (1 + std::exp(-(e - 7100) / 4)) + 0.0004 * (e - 6900))));
-        const double i0 = std::round(30000 + (e - 6900));
-        s.append(e, std::log(i0 / i1));
+    for (int k = 0; k < edgeScan::energies; ++k) {
+        const double e = edgeScan::energy(k);
+        s.append(e, std::log(double(edgeScan::i0Sample(e, 0)) / edgeScan::i1Sample(e, 0)));
     }
     return s;
 }

@@ -2,7 +2,6 @@
 
 #include "core/MatrixUtil.h"
 
-#include <algorithm>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -116,15 +115,12 @@ struct Window {
         : p(s.points.constData())
         , sh(s.readShift())
         , eLow(low)
-        , end(firstAtOrAbove(s, high))
-        , begin(firstAtOrAbove(s, low))
+        , end(firstAtOrAbove(s.size(), high))
+        , begin(firstAtOrAbove(end, low))
     {
     }
-    static int firstAtOrAbove(const Spectrum& s, double e)
-    {
-        return Spectrum::firstPassing(s.points.constData(), s.size(), false, s.readShift(), e, Spectrum::Test::AtOrAbove);
-    }
-    int size() const { return std::max(0, end - begin); }
+    int firstAtOrAbove(int n, double e) const { return Spectrum::firstPassing(p, n, false, sh, e, Spectrum::Test::AtOrAbove); }
+    int size() const { return end - begin; }
     // Point k of the window's range into sums, when it belongs to the window.
     template <typename Sums> void add(int k, Sums& sums) const
     {
@@ -264,12 +260,8 @@ template <typename Sums> Sums sumOne(const Window& w)
 
 void EdgeLine::fit(const Spectrum& s, double eLow, double eHigh, bool useVictoreen, bool evaluateLine)
 {
-    victoreen = useVictoreen;
-    hasLine = s.size() > (victoreen ? 3 : 2);
-    if (!hasLine) {
-        reset();
+    if (!takeModel(s, useVictoreen))
         return;
-    }
     const Window w(s, eLow, eHigh);
     if (victoreen)
         solve(sumOne<VictoreenSums>(w));
@@ -280,13 +272,10 @@ void EdgeLine::fit(const Spectrum& s, double eLow, double eHigh, bool useVictore
 
 void EdgeLine::fitBoth(EdgeLine& a, EdgeLine& b, const Spectrum& s, const double (&windows)[4], bool useVictoreen, bool evaluateLine)
 {
-    a.victoreen = b.victoreen = useVictoreen;
-    a.hasLine = b.hasLine = s.size() > (useVictoreen ? 3 : 2);
-    if (!a.hasLine) {
-        a.reset();
-        b.reset();
+    const bool enough = a.takeModel(s, useVictoreen);
+    b.takeModel(s, useVictoreen);
+    if (!enough)
         return;
-    }
     const Window wa(s, windows[0], windows[1]);
     const Window wb(s, windows[2], windows[3]);
     if (useVictoreen) {
@@ -300,6 +289,15 @@ void EdgeLine::fitBoth(EdgeLine& a, EdgeLine& b, const Spectrum& s, const double
     }
     a.finish(s, evaluateLine);
     b.finish(s, evaluateLine);
+}
+
+bool EdgeLine::takeModel(const Spectrum& s, bool useVictoreen)
+{
+    victoreen = useVictoreen;
+    hasLine = s.size() > (victoreen ? 3 : 2);
+    if (!hasLine)
+        reset();
+    return hasLine;
 }
 
 void EdgeLine::finish(const Spectrum& s, bool evaluateLine)

@@ -41,7 +41,9 @@ private:
         const double l = energyWavelengthProduct / e;
         return c0 + (c2 * l + c1) * l * l * l;
     }
-    // The coefficients from them.
+    // The model for a fit to s; false, and an empty line, where s has too few points for it.
+    bool takeModel(const Spectrum& s, bool useVictoreen);
+    // The coefficients from a window's sums.
     void solve(const LinearSums& t);
     void solve(const VictoreenSums& t);
     // Too few points to fit: an empty line, never the line of the spectrum fitted before.

@@ -115,9 +115,6 @@ ChunkMoves movesNarrow(const XY* p, int n)
 using MovesFn = ChunkMoves (*)(const XY*, int);
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// Two points a register, (x, y) of an even and of an odd point, in chunks of 16 points: each lane
-// keeps its own extremes and the chunk that last moved them, so no chunk waits for a branch.
-// Of a coordinate's two lanes the smaller (larger) value wins; where both hold it, the earlier chunk.
 // A chunk's extremes against those so far, lane by lane; at: the chunk that last moved each lane.
 __attribute__((target("avx2"), always_inline)) inline void mergeChunk(__m256d cLo, __m256d cHi, int c, __m256d& lo, __m256d& hi, __m256d& loAt, __m256d& hiAt)
 {
@@ -128,6 +125,9 @@ __attribute__((target("avx2"), always_inline)) inline void mergeChunk(__m256d cL
     hi = _mm256_max_pd(cHi, hi);
 }
 
+// Two points a register, (x, y) of an even and of an odd point, in chunks of 16 points: each lane
+// keeps its own extremes and the chunk that last moved them, so no chunk waits for a branch.
+// Of a coordinate's two lanes the smaller (larger) value wins; where both hold it, the earlier chunk.
 __attribute__((target("avx2"))) ChunkMoves movesWide(const XY* p, int n)
 {
     constexpr int chunk = 16;

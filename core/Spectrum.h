@@ -78,9 +78,10 @@ public:
     // v - sh < bound. NaN passes none.
     enum class Test { Above, AtOrAbove, Below };
     // Bit k set where the x (or, ofY, the y) of p[k] passes t, for k below count (at most 64):
-    // the windows and crossings of every block's analysis.
+    // the edge's window in every block's analysis.
     static quint64 testBits(const XY* p, int count, bool ofY, double sh, double bound, Test t);
-    // The first k below n where p[k] passes t, n where none does.
+    // The first k below n where p[k] passes t, n where none does: the fits' windows and the
+    // upward crossing.
     static int firstPassing(const XY* p, int n, bool ofY, double sh, double bound, Test t);
 
 protected:

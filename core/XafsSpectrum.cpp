@@ -29,25 +29,46 @@ struct LineValues {
     int nPost;
 };
 
-// The normalised curves, x the reader's, from lines that hold every point: the formulas of
-// XafsSpectrum::normalize in as many lanes as the processor has, the same operations in the same
-// order on every point, so the same bits.
+// The normalised curves' values at a point of value y, with the lines' values pre and post there.
+// Degenerate lines (jump 0, post equal to pre) give infinities or NaN, stored as they come.
 enum class CurveKind { Normalized, DoubleNormalized, PostBased, PostBasedLocal };
 
+template <CurveKind k> __attribute__((always_inline)) inline double curveValue(double y, double pre, double post, double jump)
+{
+    if constexpr (k == CurveKind::Normalized)
+        return (y - post) / jump + 1;
+    else if constexpr (k == CurveKind::DoubleNormalized)
+        return (y - pre) / (post - pre);
+    else if constexpr (k == CurveKind::PostBased)
+        return (y - post) / jump;
+    else
+        return (y - post) / (post - pre);
+}
+
+double curveValue(CurveKind k, double y, double pre, double post, double jump)
+{
+    switch (k) {
+    case CurveKind::Normalized:
+        return curveValue<CurveKind::Normalized>(y, pre, post, jump);
+    case CurveKind::DoubleNormalized:
+        return curveValue<CurveKind::DoubleNormalized>(y, pre, post, jump);
+    case CurveKind::PostBased:
+        return curveValue<CurveKind::PostBased>(y, pre, post, jump);
+    case CurveKind::PostBasedLocal:
+        break;
+    }
+    return curveValue<CurveKind::PostBasedLocal>(y, pre, post, jump);
+}
+
+// A curve, x the reader's, from lines that hold every point, in as many lanes as the processor
+// has: the same operations in the same order on every point, so the same bits.
 template <CurveKind k>
 __attribute__((always_inline)) inline void curveRun(
     const XY* __restrict p, const XY* __restrict pre, const XY* __restrict post, int n, double s, double jump, XY* __restrict out)
 {
     for (int i = 0; i < n; ++i) {
         out[i].x = p[i].x - s;
-        if constexpr (k == CurveKind::Normalized)
-            out[i].y = (p[i].y - post[i].y) / jump + 1;
-        else if constexpr (k == CurveKind::DoubleNormalized)
-            out[i].y = (p[i].y - pre[i].y) / (post[i].y - pre[i].y);
-        else if constexpr (k == CurveKind::PostBased)
-            out[i].y = (p[i].y - post[i].y) / jump;
-        else
-            out[i].y = (p[i].y - post[i].y) / (post[i].y - pre[i].y);
+        out[i].y = curveValue<k>(p[i].y, pre[i].y, post[i].y, jump);
     }
 }
 
@@ -204,37 +225,24 @@ void XafsSpectrum::normalize(double eh, unsigned derived)
         peakAbovePost = 0;
     }
 
-    // Degenerate lines (jump 0, post equal to pre) give infinities or NaN, stored as they come.
     const double s = readShift();
     const XY* p = points.constData();
     const LineValues line(pre, post);
-    const auto preAt = [&](int i) { return line.pre(i); };
-    const auto postAt = [&](int i) { return line.post(i); };
-    if (line.nPre == n && line.nPost == n) {
-        // Lines evaluated at every point, as every analysis leaves them.
-        const CurveRunFn run = curveRunFn();
-        const auto derive = [&](unsigned part, Spectrum& curve, CurveKind k) {
-            if (derived & part)
-                curve.refillAll(n, [&](XY* out) { run(k, p, line.pp, line.qp, n, s, jump, out); });
-            else
-                curve.clear();
-        };
-        derive(NormalizedCurve, normalized, CurveKind::Normalized);
-        derive(DoubleNormalizedCurve, doubleNormalizedPreBase, CurveKind::DoubleNormalized);
-        derive(PostBasedCurve, postBased, CurveKind::PostBased);
-        derive(PostBasedLocalCurve, postBasedLocal, CurveKind::PostBasedLocal);
-        return;
-    }
-    const auto derive = [&](unsigned part, Spectrum& curve, auto pointAt) {
-        if (derived & part)
-            curve.refill(n, pointAt);
-        else
+    // Lines evaluated at every point, as every analysis leaves them, take the curves in lanes.
+    const bool whole = line.nPre == n && line.nPost == n;
+    const CurveRunFn run = curveRunFn();
+    const auto derive = [&](unsigned part, Spectrum& curve, CurveKind k) {
+        if (!(derived & part))
             curve.clear();
+        else if (whole)
+            curve.refillAll(n, [&](XY* out) { run(k, p, line.pp, line.qp, n, s, jump, out); });
+        else
+            curve.refill(n, [&](int i) { return XY(p[i].x - s, curveValue(k, p[i].y, line.pre(i), line.post(i), jump)); });
     };
-    derive(NormalizedCurve, normalized, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump + 1); });
-    derive(DoubleNormalizedCurve, doubleNormalizedPreBase, [&](int i) { return XY(p[i].x - s, (p[i].y - preAt(i)) / (postAt(i) - preAt(i))); });
-    derive(PostBasedCurve, postBased, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / jump); });
-    derive(PostBasedLocalCurve, postBasedLocal, [&](int i) { return XY(p[i].x - s, (p[i].y - postAt(i)) / (postAt(i) - preAt(i))); });
+    derive(NormalizedCurve, normalized, CurveKind::Normalized);
+    derive(DoubleNormalizedCurve, doubleNormalizedPreBase, CurveKind::DoubleNormalized);
+    derive(PostBasedCurve, postBased, CurveKind::PostBased);
+    derive(PostBasedLocalCurve, postBasedLocal, CurveKind::PostBasedLocal);
 }
 
 void XafsSpectrum::resetParams()

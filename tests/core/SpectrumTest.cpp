@@ -113,6 +113,8 @@ void SpectrumTest::crossing_data()
     QTest::newRow("level on a point") << QVector<double> { 0, 1, 2 } << 0 << 0 << 1.0;
     // Falls then rises: the fall does not count upward; level 2.5 is passed between x = 2 and 3.
     QTest::newRow("fall then rise") << QVector<double> { 3, 1, 1, 4 } << 0 << 2 << 2.5;
+    // Level 1.5: the NaN after the first low point ends no crossing; the rise from point 3 does.
+    QTest::newRow("NaN before a rise") << QVector<double> { 0, std::numeric_limits<double>::quiet_NaN(), 3, 0, 3 } << 0 << 3 << 3.5;
     QTest::newRow("fall downward") << QVector<double> { 4, 0, 0 } << 1 << 0 << 0.5;
     QTest::newRow("flat: first x") << QVector<double> { 2, 2, 2 } << 0 << -1 << 0.0;
     QTest::newRow("one point") << QVector<double> { 2 } << 0 << -1 << 0.0;
